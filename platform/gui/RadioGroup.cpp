@@ -1,0 +1,271 @@
+#include "platform/gui/RadioGroup.h"
+
+#include "platform/gui/Application.h"
+#include "platform/gui/Forms.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStyleOptionGroupBox>
+
+#include <algorithm>
+
+namespace {
+
+// The focus changes with the active window or a pop-up menu, not from one control to another.
+bool WindowChange(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+} // namespace
+
+// One button of a radio group. It leaves its checked state to the group: Qt's own toggle would
+// select without asking the group, and an exclusive button could not be cleared.
+class TGroupButton : public QRadioButton {
+public:
+    TGroupButton(TCustomRadioGroup* group, const QString& caption)
+        : QRadioButton(caption, group), group_(group) {
+        setAutoExclusive(false);
+    }
+
+    // A click anywhere on the button counts, as on the system's buttons.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+    int Index() const {
+        const auto& buttons = group_->FButtons;
+        return int(std::find(buttons.begin(), buttons.end(), this) - buttons.begin());
+    }
+
+protected:
+    // Every click (mouse, Space, a click from code) ends here in place of the toggle.
+    void nextCheckState() override { group_->SelectByUser(Index()); }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (auto* form = qobject_cast<TForm*>(window()); form != nullptr && form->DialogKey(event))
+            return;
+        SplitKeyPress(
+            this, event, [this](Word& Key, TShiftState Shift) { group_->KeyDown(Key, Shift); },
+            [this](QChar& Key) {
+                group_->KeyPress(Key);
+                if ((Key == u'\b' || Key == u' ') && !group_->CanModify())
+                    Key = QChar(0);
+            },
+            [this](QKeyEvent* remainder) { ButtonKey(remainder); });
+    }
+
+    void focusInEvent(QFocusEvent* event) override {
+        QRadioButton::focusInEvent(event);
+        group_->ButtonFocusIn(event->reason());
+    }
+
+    void focusOutEvent(QFocusEvent* event) override {
+        QRadioButton::focusOutEvent(event);
+        group_->ButtonFocusOut(event->reason());
+    }
+
+private:
+    void ButtonKey(QKeyEvent* event) {
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            group_->MoveByArrow(Index(), -1);
+            return;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            group_->MoveByArrow(Index(), 1);
+            return;
+        default:
+            QRadioButton::keyPressEvent(event);
+        }
+    }
+
+    TCustomRadioGroup* group_;
+};
+
+TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner, QWidget* parent)
+    : QGroupBox(parent), TComponent(AOwner) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+TCustomRadioGroup::~TCustomRadioGroup() {
+    // The buttons call into the group: they go while it is whole.
+    for (TGroupButton* button : FButtons)
+        delete button;
+}
+
+QRadioButton* TCustomRadioGroup::Buttons(int Index) const {
+    return FButtons.at(std::size_t(Index));
+}
+
+void TCustomRadioGroup::SetItems(const QStringList& Value) {
+    FItems = Value;
+    BuildButtons();
+}
+
+void TCustomRadioGroup::SetColumns(int Value) {
+    FColumns = std::max(1, Value);
+    ArrangeButtons();
+}
+
+void TCustomRadioGroup::SetItemIndex(int Value) {
+    FItemIndex = std::clamp(Value, -1, ButtonCount() - 1);
+    ShowItemIndex();
+}
+
+void TCustomRadioGroup::BuildButtons() {
+    const QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = focused != nullptr && isAncestorOf(focused);
+    for (TGroupButton* button : FButtons)
+        delete button;
+    FButtons.clear();
+    for (const QString& caption : FItems) {
+        auto* button = new TGroupButton(this, caption);
+        FButtons.push_back(button);
+        button->show();
+    }
+    if (FItemIndex >= ButtonCount())
+        FItemIndex = -1;
+    ChainButtons();
+    ShowItemIndex();
+    ArrangeButtons();
+    // The focused button is gone; the focus stays in the group when it has a button left.
+    if (hadFocus) {
+        if (QWidget* proxy = focusProxy())
+            proxy->setFocus(Qt::OtherFocusReason);
+        else
+            FEntered = false;
+    }
+}
+
+void TCustomRadioGroup::ChainButtons() {
+    // New children join the end of the window's tab chain; the buttons belong where the group
+    // stands in it. Qt chains only widgets that take the focus, the group for a moment too.
+    setFocusProxy(nullptr);
+    setFocusPolicy(Qt::TabFocus);
+    QWidget* previous = this;
+    for (TGroupButton* button : FButtons) {
+        setTabOrder(previous, button);
+        previous = button;
+    }
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TCustomRadioGroup::ArrangeButtons() {
+    const int count = ButtonCount();
+    if (count == 0)
+        return;
+    const QRect area = contentsRect();
+    const int perColumn = (count + FColumns - 1) / FColumns;
+    const int columnWidth = area.width() / FColumns;
+    const int rowHeight = area.height() / perColumn;
+    for (int i = 0; i < count; ++i) {
+        TGroupButton* button = FButtons[std::size_t(i)];
+        const int height = std::min(button->sizeHint().height(), std::max(rowHeight, 1));
+        const int left = area.left() + 4 + (i / perColumn) * columnWidth;
+        const int top = area.top() + (i % perColumn) * rowHeight + (rowHeight - height) / 2;
+        button->setGeometry(left, top, std::max(columnWidth - 8, 1), height);
+    }
+}
+
+void TCustomRadioGroup::ShowItemIndex() {
+    for (int i = 0; i < ButtonCount(); ++i)
+        FButtons[std::size_t(i)]->setChecked(i == FItemIndex);
+    // Tab reaches the group at its selected button, or at the first when none is selected.
+    TGroupButton* stop =
+        FButtons.empty() ? nullptr : FButtons[std::size_t(std::max(FItemIndex, 0))];
+    for (TGroupButton* button : FButtons)
+        button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    setFocusProxy(stop);
+}
+
+void TCustomRadioGroup::SelectByUser(int index) {
+    Application->Guard([&] {
+        if (!CanModify() || index == FItemIndex)
+            return;
+        SetItemIndex(index);
+        Click();
+    });
+}
+
+void TCustomRadioGroup::MoveByArrow(int index, int step) {
+    const int count = ButtonCount();
+    if (count < 2)
+        return;
+    const QPointer<TCustomRadioGroup> alive = this;
+    const int next = (index + step + count) % count;
+    FButtons[std::size_t(next)]->setFocus(Qt::OtherFocusReason);
+    if (!alive.isNull() && next < ButtonCount())
+        SelectByUser(next);
+}
+
+void TCustomRadioGroup::ButtonFocusIn(Qt::FocusReason reason) {
+    if (FEntered || (WindowChange(reason) && FExiting))
+        return;
+    FEntered = true;
+    if (FExiting)
+        return; // takes the focus back during its own exit
+    Application->Guard([this] { CMEnter(); });
+}
+
+void TCustomRadioGroup::ButtonFocusOut(Qt::FocusReason reason) {
+    if (WindowChange(reason) || !FEntered)
+        return;
+    const QWidget* now = QApplication::focusWidget();
+    if (now != nullptr && isAncestorOf(now))
+        return;
+    FEntered = false;
+    const bool exiting = FExiting;
+    FExiting = true;
+    Application->Guard([this] { CMExit(); });
+    FExiting = exiting;
+}
+
+bool TCustomRadioGroup::CanModify() {
+    return true;
+}
+
+void TCustomRadioGroup::Click() {
+    if (OnClick)
+        OnClick(this);
+}
+
+void TCustomRadioGroup::KeyDown(Word& Key, TShiftState Shift) {
+    if (OnKeyDown)
+        OnKeyDown(this, Key, Shift);
+}
+
+void TCustomRadioGroup::KeyPress(QChar& Key) {
+    if (OnKeyPress)
+        OnKeyPress(this, Key);
+}
+
+void TCustomRadioGroup::CMEnter() {
+    if (OnEnter)
+        OnEnter(this);
+}
+
+void TCustomRadioGroup::CMExit() {
+    if (OnExit)
+        OnExit(this);
+}
+
+void TCustomRadioGroup::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    ArrangeButtons();
+}
+
+void TCustomRadioGroup::initStyleOption(QStyleOptionGroupBox* option) const {
+    QGroupBox::initStyleOption(option);
+    // The focus is its button's; Qt counts the focus proxy's as the group's and would frame the
+    // caption too.
+    option->state &= ~QStyle::State_HasFocus;
+}
+
+void TCustomRadioGroup::changeEvent(QEvent* event) {
+    QGroupBox::changeEvent(event);
+    // The title's height and the buttons' sizes follow the font and the style.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        ArrangeButtons();
+}
