@@ -783,31 +783,56 @@ void TKEditLiczba::CMExit() {
 
 void TKEditLiczba::Change() {
     // The user's change tells the text it leaves once, at its end.
-    if (!FZmiana)
-        TCustomKEdit::Change();
+    if (FZmiana)
+        return;
+    // This tells the text as it stands: nothing the key-down changed is left to tell.
+    if (FKlawisz)
+        FKlawisz->tekstPrzed.reset();
+    TCustomKEdit::Change();
 }
 
-void TKEditLiczba::ZmianaUzytkownika(const std::function<void()>& Zmiana) {
+void TKEditLiczba::ZmianaUzytkownika(TZgloszenie Zgloszenie, const std::function<void()>& Zmiana) {
     if (FZmiana) {
         Zmiana();
         return;
     }
-    FZmiana = TZmiana{Stan(), Text()};
+    QString tekst = Text();
+    if (FKlawisz && FKlawisz->tekstPrzed)
+        tekst = *std::exchange(FKlawisz->tekstPrzed, std::nullopt);
+    FZmiana = TZmiana{Stan(), tekst};
     try {
         Zmiana();
     } catch (...) {
-        ZakonczZmiane();
+        ZakonczZmiane(Zgloszenie);
         throw;
     }
-    ZakonczZmiane();
+    ZakonczZmiane(Zgloszenie);
 }
 
-void TKEditLiczba::ZakonczZmiane() {
+void TKEditLiczba::ZakonczZmiane(TZgloszenie Zgloszenie) {
     const TZmiana zmiana = *std::exchange(FZmiana, std::nullopt);
+    // The number changed is marked at once, so that a handler the key fires before its
+    // character (OnKeyPress) already stores it.
     if (zmiana.oprozniona || Stan() != zmiana.przed)
         LiczbaZmieniona();
-    if (Text() != zmiana.tekst)
+    if (Text() == zmiana.tekst)
+        return;
+    if (Zgloszenie == TZgloszenie::ZKlawiszem && FKlawisz)
+        FKlawisz->tekstPrzed = zmiana.tekst;
+    else
         Change();
+}
+
+void TKEditLiczba::keyPressEvent(QKeyEvent* event) {
+    const QPointer<TKEditLiczba> zywa = this;
+    // A handler may send the control a key of its own meanwhile.
+    const std::optional<TKlawisz> zewnetrzny = std::exchange(FKlawisz, TKlawisz{});
+    TCustomKEdit::keyPressEvent(event);
+    if (zywa.isNull())
+        return;
+    const std::optional<QString> tekstPrzed = std::exchange(FKlawisz, zewnetrzny)->tekstPrzed;
+    if (tekstPrzed && Text() != *tekstPrzed)
+        Application->Guard([this] { Change(); });
 }
 
 void TKEditLiczba::CMEnter() {
@@ -826,7 +851,7 @@ void TKEditLiczba::KeyDown(Word& Key, TShiftState Shift) {
     if (ReadOnly())
         return;
     DoKBeforeChange();
-    ZmianaUzytkownika([&] {
+    ZmianaUzytkownika(TZgloszenie::ZKlawiszem, [&] {
         bool zmiana = false;
         if (Key == VK_BACK) {
             if (CalyTekstZaznaczony()) {

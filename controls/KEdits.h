@@ -294,8 +294,13 @@ protected:
     // The final form and, when ZakresObowiazuje, the range check. A failure selects the text,
     // takes the focus back and passes on without OnExit.
     void CMExit() override;
-    // OnChange; during the user's change, once at its end (ZmianaUzytkownika).
+    // OnChange; during the user's change, once at its end (ZmianaUzytkownika), and for a key
+    // press once its character is dealt with (keyPressEvent).
     void Change() override;
+    // One key press, its key-down and its characters, is one change of the user's: what the
+    // key-down changes in the text is told with what its character changes, once the character
+    // is dealt with, or at the end of the key press when no character step takes it over.
+    void keyPressEvent(QKeyEvent* event) override;
     // The user has changed the number: by a key (typing, emptying it, stepping), by the pop-up
     // editor, or by the range check clamping it. Called once for each such change, before
     // OnChange, and also when the text stays the same (a Null shown as 0 emptied). The
@@ -336,12 +341,19 @@ private:
         bool operator==(const TStanLiczby&) const = default;
     };
     TStanLiczby Stan() const { return {FZnak, FCzescCalkowita, FCzescUlamkowa, FPoPrzecinku}; }
+    // Who tells the text that a change of the user's leaves: the change, at its end, or the key
+    // press whose key-down it is.
+    enum class TZgloszenie { NaKoncu, ZKlawiszem };
     // Runs what the user does to the number. At its end, also when it fails part way, tells
     // LiczbaZmieniona when it changed the number, then raises OnChange once when it changed the
-    // text: a handler sees the text the change leaves, never a step on the way.
-    void ZmianaUzytkownika(const std::function<void()>& Zmiana);
+    // text: a handler sees the text the change leaves, never a step on the way. A change that
+    // begins while a key-down's text is untold goes on from the text before that key-down.
+    void ZmianaUzytkownika(TZgloszenie Zgloszenie, const std::function<void()>& Zmiana);
+    void ZmianaUzytkownika(const std::function<void()>& Zmiana) {
+        ZmianaUzytkownika(TZgloszenie::NaKoncu, Zmiana);
+    }
     // The end of the user's change running.
-    void ZakonczZmiane();
+    void ZakonczZmiane(TZgloszenie Zgloszenie);
 
     // The user's change running: the number and the text before it, and whether it has emptied
     // the number.
@@ -351,6 +363,13 @@ private:
         bool oprozniona = false;
     };
     std::optional<TZmiana> FZmiana;
+
+    // The key press being handled: the text before its key-down, while what the key-down changed
+    // in it is not told yet.
+    struct TKlawisz {
+        std::optional<QString> tekstPrzed;
+    };
+    std::optional<TKlawisz> FKlawisz;
 
     QString FCzescCalkowita; // integer digits, no leading '0'; empty is 0
     QString FCzescUlamkowa;  // fraction digits without the zeros the display adds

@@ -4,6 +4,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/MemoryDataSet.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/controls/EditFixture.h"
 #include "tests/support/ModalAnswerer.h"
@@ -360,6 +361,101 @@ TEST_F(DBEdit, AnOnChangeHandlerThatPostsStoresTheDigitTypedOverTheText) {
     EXPECT_EQ(Field("KWOTA")->AsFloat(), 9);
     Leave();
     EXPECT_EQ(Field("KWOTA")->AsFloat(), 9);
+}
+
+// A key press is one change of the user's, its key-down and its character together, also where
+// stepping makes the key-down show the editing form in place of the final one: OnChange tells
+// the text the key leaves once, and whatever its handler does then, the number the key left
+// goes into the record it was typed for, or is dropped with that record's edit. The record holds
+// 1234,5, shown with a suffix, and is browsed as the user tabs in.
+TEST_F(DBEdit, OneKeyPressIsOneChangeWhateverOnChangeDoes) {
+    struct Key {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        double step;
+        const char* told; // by OnChange; nullptr: the key changes no text
+        double value;     // what the key leaves in the control
+    } const keys[] = {
+        {"a digit over the whole text", Qt::Key_6, Qt::NoModifier, 0, "6,00", 6},
+        {"a digit over the whole text, stepping", Qt::Key_6, Qt::NoModifier, 1, "6,00", 6},
+        {"up", Qt::Key_Up, Qt::NoModifier, 0, nullptr, 1234.5},
+        {"up, stepping", Qt::Key_Up, Qt::NoModifier, 1, "1235,50", 1235.5},
+        {"down", Qt::Key_Down, Qt::NoModifier, 0, nullptr, 1234.5},
+        {"down, stepping", Qt::Key_Down, Qt::NoModifier, 1, "1233,50", 1233.5},
+        {"backspace", Qt::Key_Backspace, Qt::NoModifier, 0, "0,00", 0},
+        {"backspace, stepping", Qt::Key_Backspace, Qt::NoModifier, 1, "0,00", 0},
+        {"a paste", Qt::Key_V, Qt::ControlModifier, 0, "1234,50", 1234.5},
+        {"a paste, stepping", Qt::Key_V, Qt::ControlModifier, 1, "1234,50", 1234.5},
+    };
+    struct Handler {
+        const char* name;
+        std::function<void()> act; // while the record is edited
+        bool keeps;                // the number the key left is stored
+        // What OnChange tells after the key's text, the stored value showing as `shown`.
+        std::function<QStringList(const QString& shown)> then;
+    } const handlers[] = {
+        {"none", [] {}, true, [](const QString&) { return QStringList{}; }},
+        {"post", [this] { data.Post(); }, true,
+         [](const QString& shown) { return QStringList{shown}; }},
+        {"cancel", [this] { data.Cancel(); }, false,
+         [](const QString& shown) { return QStringList{shown}; }},
+        {"move away and back",
+         [this] {
+             data.Next();
+             data.Prior();
+         },
+         true,
+         [](const QString& shown) {
+             return QStringList{shown, "99,00 zł", shown};
+         }},
+    };
+    data.Edit();
+    Field("KWOTA")->SetValue(1234.5);
+    data.Next();
+    data.Edit();
+    Field("KWOTA")->SetValue(99);
+    data.First();
+    edit->SetKSuffiks(QStringLiteral(" zł"));
+    const Handler* handler = nullptr;
+    QStringList seen;
+    edit->OnChange = [&](QObject*) {
+        if (handler == nullptr)
+            return;
+        seen << edit->Text();
+        if (data.State() == dsEdit)
+            handler->act();
+    };
+    for (const Key& k : keys) {
+        for (const Handler& h : handlers) {
+            SCOPED_TRACE(std::string(k.name) + " / " + h.name);
+            edit->SetKInterwalPrzyrostu(k.step);
+            przed->setFocus();
+            Press(Qt::Key_Tab);
+            ASSERT_TRUE(edit->hasFocus());
+            ASSERT_EQ(edit->GetSelText(), "1234,50 zł");
+            ASSERT_EQ(data.State(), dsBrowse);
+            seen.clear();
+            handler = &h;
+            Press(k.key, k.modifiers);
+            handler = nullptr;
+            Leave();
+            if (data.State() == dsEdit)
+                data.Post();
+            const double stored = h.keeps ? k.value : 1234.5;
+            QStringList expected;
+            if (k.told != nullptr)
+                expected = QStringList{k.told} + h.then(FormatFloat("0.00", stored) + " zł");
+            EXPECT_EQ(seen, expected);
+            EXPECT_EQ(Field("KWOTA")->AsFloat(), stored);
+            data.Next();
+            EXPECT_EQ(Field("KWOTA")->AsFloat(), 99);
+            data.First();
+            data.Edit();
+            Field("KWOTA")->SetValue(1234.5);
+            data.Post();
+        }
+    }
 }
 
 // Whatever the user changes in the number is written, also where the text shows no change.

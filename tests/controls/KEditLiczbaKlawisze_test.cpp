@@ -185,6 +185,42 @@ TEST_F(Keys, OnChangeComesOncePerKeyForTheTextItLeaves) {
     }
 }
 
+// Over the final form, with stepping, the key-down shows the editing form: the key press tells
+// that with its character, once, as the character is dealt with (before KAfterChange); a change
+// the program makes amid it is told once, by itself.
+TEST_F(Keys, AKeyPressTellsItsChangeOnceWithItsCharacter) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        TKeyPressEvent onKeyPress;
+        QStringList told;
+    } const cases[] = {
+        {"a digit", "8", nullptr, {"58", "KAfterChange"}},
+        {"a rejected character", "a", nullptr, {"5", "KAfterChange"}},
+        {"the program's value amid it",
+         "8",
+         [this](QObject*, QChar&) {
+             edit->SetKWartosc(7);
+             edit->SetReadOnly(true);
+         },
+         {"7 zł", "KAfterChange"}}, // the value setter's
+    };
+    edit->SetKSuffiks(QStringLiteral(" zł"));
+    edit->SetKInterwalPrzyrostu(1);
+    QStringList told;
+    edit->OnChange = [&](QObject*) { told << edit->Text(); };
+    edit->KAfterChange = [&](QObject*) { told << "KAfterChange"; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->SetReadOnly(false);
+        edit->SetKWartosc(5); // the final form, while focused
+        edit->OnKeyPress = c.onKeyPress;
+        told.clear();
+        Type(c.typed);
+        EXPECT_EQ(told, c.told);
+    }
+}
+
 TEST_F(Keys, UpAndDownStepWithinTheLimits) {
     edit->SetKLiczbaMiejscPoPrzecinku(1);
     edit->SetKStalaLiczbaMiejscPoPrzecinku(false);
