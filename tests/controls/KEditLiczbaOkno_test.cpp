@@ -93,6 +93,42 @@ TEST_F(PopupEditor, EscDropsWhatWasTypedInTheEditor) {
     EXPECT_EQ(after, 1);
 }
 
+TEST_F(PopupEditor, ClosesAsCancelledWhenTheProgramHidesMinimisesOrClosesTheForm) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"hidden", [this] { form.hide(); }},
+        {"minimised", [this] { form.setWindowState(Qt::WindowMinimized); }},
+        {"closed", [this] { form.close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool shownAfter = true;
+        AnswerWith([&](TKEditLiczba& e) {
+            QTest::keyClick(&e, '2');
+            c.change();
+            QCoreApplication::processEvents();
+            shownAfter = popup->isVisible();
+            if (shownAfter)
+                popup->reject(); // else it would wait for the user's Esc
+        });
+        Type("5");
+        EXPECT_FALSE(shownAfter);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(popup.isNull());       // freed
+        EXPECT_EQ(edit->GetKWartosc(), 5); // the 2 typed in the editor is not written
+        EXPECT_EQ(after, 1);
+
+        form.showNormal();
+        BackInTheForm();
+        edit->setFocus();
+        edit->SelectAll();
+        Reset();
+    }
+}
+
 TEST_F(PopupEditor, TheEditorHasTheNumberSettingsButNoSteppingBeepOrSuffix) {
     edit->SetKLiczbaMiejscPoPrzecinku(2);
     edit->SetKWartosc(3.5);
