@@ -269,7 +269,8 @@ TEST(ModalWindowOfTheEdit, WhatIsFreedWhileItIsOpenIsSimplyGone) {
         owner->show();
         form->show();
         form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        // The widgets' active window, which a window manager may give the others first.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->isActiveWindow(); }));
 
         ModalAnswerer answerer;
         bool answered = false;

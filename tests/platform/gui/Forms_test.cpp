@@ -353,7 +353,10 @@ public:
 // or one of its owners by deleteLater: nothing crashes, and the windows go once the focus change
 // is over.
 TEST(Form, AWindowFreedWhileAFocusHandlerShowsABoxGoesAfterTheFocusChange) {
-    enum Freed { TheDialog, ItsOwner, TheMainWindow };
+    struct Freed {
+        const char* name;
+        int windows; // 1 the dialog, 2 its owner with it, 3 the main window with both
+    };
     struct Control {
         const char* name;
         // Makes the control on the dialog; `box` shows the box on entering (else on leaving).
@@ -379,10 +382,11 @@ TEST(Form, AWindowFreedWhileAFocusHandlerShowsABoxGoesAfterTheFocusChange) {
     };
     for (const Control& control : controls) {
         for (const bool onEnter : {false, true}) {
-            for (const Freed freed : {TheDialog, ItsOwner, TheMainWindow}) {
+            for (const Freed freed :
+                 {Freed{"the dialog", 1}, Freed{"its owner", 2}, Freed{"the main window", 3}}) {
                 SCOPED_TRACE(std::string(control.name) +
                              (onEnter ? ", on entering" : ", on leaving") + ", freed " +
-                             std::to_string(int(freed)));
+                             freed.name);
                 QPointer<TForm> mainWindow = new TForm;
                 QPointer<TForm> owner = new TForm(mainWindow);
                 QPointer<TForm> dialog = new TForm(owner);
@@ -399,22 +403,23 @@ TEST(Form, AWindowFreedWhileAFocusHandlerShowsABoxGoesAfterTheFocusChange) {
                 owner->show();
                 dialog->show();
                 dialog->activateWindow();
-                ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+                // The widgets' active window, which a window manager may give the others first.
+                ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isActiveWindow(); }));
                 (onEnter ? before : static_cast<QWidget*>(watched))->setFocus();
                 ASSERT_EQ(dialog->focusWidget() == before, onEnter);
 
                 ModalAnswerer answerer;
                 answerer.Then([&](QWidget* w) {
-                    (freed == TheDialog  ? dialog
-                     : freed == ItsOwner ? owner
-                                         : mainWindow)
+                    (freed.windows == 1   ? dialog
+                     : freed.windows == 2 ? owner
+                                          : mainWindow)
                         ->deleteLater();
                     QTimer::singleShot(20, w, [w] { QTest::keyClick(w, Qt::Key_Return); });
                 });
                 Press(Qt::Key_Tab);
                 EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
                 ASSERT_EQ(answerer.SeenWindows().size(), 1u);
-                EXPECT_EQ(windowsDestroyed, int(freed) + 1);
+                EXPECT_EQ(windowsDestroyed, freed.windows);
                 EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
                 delete mainWindow;
             }
