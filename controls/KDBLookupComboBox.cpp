@@ -34,6 +34,16 @@ void DrawFocusRect(QPainter& canvas, const QRect& rect) {
     canvas.restore();
 }
 
+// Some of the widget lies inside each of its parents up to its window: it is not scrolled or
+// pushed out of view.
+bool InView(const QWidget* widget) {
+    QRect shown = widget->rect();
+    for (const QWidget* w = widget; !w->isWindow() && w->parentWidget() != nullptr;
+         w = w->parentWidget())
+        shown = shown.translated(w->pos()) & w->parentWidget()->rect();
+    return !shown.isEmpty();
+}
+
 bool IsEnterOrEscape(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
            event->key() == Qt::Key_Escape;
@@ -80,22 +90,53 @@ void TKDBLookupComboBox::DropDown() {
     FPopupList->SetListSource(FListSourceLink->DataSource());
     FPopupList->SetKeyValue(FKeyValue);
 
+    FDroppedAlign =
+        MirroredAlign(FDropDownAlign, DBUseRightToLeftAlignment(BiDiMode(), FDisplayField));
+    PlaceList();
+    FPopupList->raise();
+    FPopupList->show();
+    FListShown = true;
+    // A press anywhere else closes the list; the box moving takes it along.
+    qApp->installEventFilter(this);
+    Repaint();
+}
+
+void TKDBLookupComboBox::PlaceList() {
     const QRect combo(mapToGlobal(QPoint(0, 0)), size());
     // The screen the box stands on: its window may stand mostly on another one.
     const QScreen* screen = QGuiApplication::screenAt(combo.center());
     if (screen == nullptr)
         screen = this->screen();
-    const TDropDownAlign align =
-        MirroredAlign(FDropDownAlign, DBUseRightToLeftAlignment(BiDiMode(), FDisplayField));
     FPopupList->move(
-        DropDownPosition(combo, FPopupList->size(), align, screen->availableGeometry()));
-    FPopupList->raise();
-    FPopupList->show();
-    FDroppedFrom = combo.topLeft();
-    FListShown = true;
-    // A press anywhere else closes the list.
-    qApp->installEventFilter(this);
-    Repaint();
+        DropDownPosition(combo, FPopupList->size(), FDroppedAlign, screen->availableGeometry()));
+    FPlacedAt = combo;
+}
+
+void TKDBLookupComboBox::FollowBox() {
+    if (!FListShown)
+        return;
+    if (QRect(mapToGlobal(QPoint(0, 0)), size()) != FPlacedAt)
+        PlaceList();
+    // Whether the box is out of view is seen once the change is over: a layout moves and sizes
+    // its widgets one by one, and a scroll area sizes its view before it scrolls.
+    if (!FLookingAtView) {
+        FLookingAtView = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                FLookingAtView = false;
+                if (FListShown && !InView(this))
+                    Application->Guard([this] { CloseUp(false); });
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void TKDBLookupComboBox::hideEvent(QHideEvent* event) {
+    TKDBLookupControl::hideEvent(event);
+    // The window system also hides a window on another virtual desktop: that box is still shown.
+    if (!isVisible() || window()->isMinimized())
+        Application->Guard([this] { CancelWithoutFocus(); });
 }
 
 void TKDBLookupComboBox::CloseUp(bool Accept) {
@@ -135,16 +176,11 @@ bool TKDBLookupComboBox::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::Move:
-        // Whatever moved the box on the screen (its form, a parent, a scroll, a layout), the
-        // list would stand away from it.
-        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isAncestorOf(this) &&
-            mapToGlobal(QPoint(0, 0)) != FDroppedFrom)
-            Application->Guard([this] { CloseUp(false); });
-        break;
     case QEvent::Resize:
-    case QEvent::WindowStateChange:
-        if (watched == window())
-            Application->Guard([this] { CloseUp(false); });
+        // The box may have moved on the screen (with its form, a parent, a scroll, a layout) or
+        // left its parents' view.
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isAncestorOf(this))
+            Application->Guard([this] { FollowBox(); });
         break;
     default:
         break;
@@ -371,6 +407,10 @@ void TKDBLookupComboBox::leaveEvent(QEvent* event) {
 
 void TKDBLookupComboBox::WMKillFocus() {
     TKDBLookupControl::WMKillFocus();
+    CancelWithoutFocus();
+}
+
+void TKDBLookupComboBox::CancelWithoutFocus() {
     FLosingFocus = true;
     try {
         CloseUp(false);

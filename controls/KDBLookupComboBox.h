@@ -15,10 +15,11 @@ class TKPopupDataList;
 // there is no room below on its screen), DropDownRows rows high and DropDownWidth wide, placed
 // by DropDownAlign; a click, a release after a drag or Enter in the list chooses that row, Esc,
 // a click elsewhere, the loss of the focus or of the window's activation closes the list without
-// choosing, and so does the box moving on the screen (with its form, a parent, a scroll or a
-// layout) and the form changing its size or its state. With the list closed Up
-// and Down choose the record before or after the key's, and typed letters search. The box keeps
-// the focus throughout; the list never takes it.
+// choosing, and so does the box no longer being shown (its form hidden, minimised or closed, or
+// the box scrolled out of view). The list stays with the box: when the box moves on the screen
+// (with its form, a parent, a scroll or a layout), the list is placed at it again by the same
+// rule. With the list closed Up and Down choose the record before or after the key's, and typed
+// letters search. The box keeps the focus throughout; the list never takes it.
 //
 // Every choice goes through ChooseKeyValue with its change events and OnClick; OnDropDown fires
 // before a drop-down sets up the list, OnCloseUp after every close-up, accepted or not. A
@@ -84,11 +85,13 @@ protected:
     // Enter and Esc go to a shown list before the form's default and cancel buttons.
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The box is no longer shown (itself or its form hidden, closed or minimised): the list
+    // closes.
+    void hideEvent(QHideEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    // While the list is shown: a press on anything but the box and the list closes it, and so
-    // does the box moving on the screen and the form changing its size or its state, which
-    // would leave the list behind.
+    // While the list is shown: a press on anything but the box and the list closes it; the box
+    // or a parent moving or changing its size has the list follow the box.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -102,6 +105,13 @@ private:
     void StopTracking();
     // The list's mouse release: a left release over the list chooses, elsewhere cancels.
     void ListMouseUp(TMouseButton Button, int X, int Y);
+    // The list below or above the box, on the box's screen.
+    void PlaceList();
+    // After the box or a parent moved or changed its size: the list goes where the box now
+    // stands, or closes when the box is out of its parents' view.
+    void FollowBox();
+    // Closes the list without choosing and without focusing the box.
+    void CancelWithoutFocus();
 
     TKPopupDataList* FPopupList;
     int FDropButtonWidth;
@@ -115,8 +125,12 @@ private:
     TAlignment FDisplayAlignment = taLeftJustify;
     bool FKEnterJakoTab = false;
     bool FMouseOver = false;
-    // The box's place on the screen when its list was dropped.
-    QPoint FDroppedFrom;
-    // The focus is leaving: closing the list must not take it back.
+    // The list's alignment at its drop-down, and the box's place on the screen when the list
+    // was placed.
+    TDropDownAlign FDroppedAlign = daLeft;
+    QRect FPlacedAt;
+    // A look at whether the box is in view is on its way.
+    bool FLookingAtView = false;
+    // The focus is leaving, or the box is no longer shown: closing the list must not focus it.
     bool FLosingFocus = false;
 };

@@ -1072,6 +1072,30 @@ template <class T> T* Jako(QObject* object) {
     return wynik;
 }
 
+// Cancels the pop-up editor once its control is no longer shown: the control's window hidden,
+// minimised or closed, or the control itself hidden. A borderless modal editor left alone on the
+// screen would block the program until the user found Esc. (The window system also hides a
+// window on another virtual desktop; that one is still shown, and so is the editor.)
+class TZamknijGdyUkryta : public QObject {
+public:
+    TZamknijGdyUkryta(QWidget* kontrolka, TForm* okno) : QObject(okno), okno_(okno) {
+        kontrolka->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide) {
+            const auto* kontrolka = static_cast<QWidget*>(watched);
+            if (!kontrolka->isVisible() || kontrolka->window()->isMinimized())
+                okno_->SetModalResult(mrCancel);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TForm* okno_;
+};
+
 } // namespace
 
 void TKEditLiczba::UstawPozycjeOkna(TForm& Okno) const {
@@ -1082,12 +1106,13 @@ void TKEditLiczba::UstawPozycjeOkna(TForm& Okno) const {
 bool TKEditLiczba::EdytujWOknie(double& Wartosc) {
     // The form lives for the call and belongs to no window, which may be freed while it is open
     // (a timer's deleteLater that the modal loop runs); it stands over the control's window as
-    // its transient, and closes when the control goes.
+    // its transient, and closes, cancelled, when the control goes or is no longer shown.
     auto okno = std::make_unique<TForm>();
     okno->SetBorderStyle(bsNone);
     okno->winId();
     okno->windowHandle()->setTransientParent(window()->windowHandle());
     connect(this, &QObject::destroyed, okno.get(), &QDialog::reject);
+    new TZamknijGdyUkryta(this, okno.get());
     okno->SetClientWidth(width());
     okno->SetClientHeight(height());
     UstawPozycjeOkna(*okno);

@@ -273,7 +273,7 @@ public:
     // takes the focus back after a warning.
     void SprawdzZakres();
     // Shows the pop-up editor over the control; true and the value when the user accepted it
-    // with Enter.
+    // with Enter. The editor closes as cancelled when the control is no longer shown.
     bool EdytujWOknie(double& Wartosc);
 
     // Plain notifications (sender only) around every key and every value set.

@@ -288,12 +288,14 @@ void TCustomControl::keyReleaseEvent(QKeyEvent* event) {
 void TCustomControl::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     FFocusMoved = !WindowChange(event->reason());
+    const TDeletionHold hold(window());
     Application->Guard([this] { WMSetFocus(); });
 }
 
 void TCustomControl::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
     FFocusMoved = !WindowChange(event->reason());
+    const TDeletionHold hold(window());
     Application->Guard([this] { WMKillFocus(); });
 }
 

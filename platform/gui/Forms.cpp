@@ -241,6 +241,21 @@ void SelectNext(QWidget* form, bool goForward) {
     }
 }
 
+namespace {
+
+// Whether freeing the widget frees the window too: it is a parent of the window's, across windows
+// (a window that owns it, and that window's owners), where QWidget::isAncestorOf stops at the
+// window.
+bool Owns(const QWidget* widget, const QWidget* window) {
+    for (const QWidget* parent = window->parentWidget(); parent != nullptr;
+         parent = parent->parentWidget())
+        if (parent == widget)
+            return true;
+    return false;
+}
+
+} // namespace
+
 TDeletionHold::TDeletionHold(QWidget* window) : window_(window) {
     qApp->installEventFilter(this);
 }
@@ -255,7 +270,7 @@ TDeletionHold::~TDeletionHold() {
 bool TDeletionHold::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::DeferredDelete && !window_.isNull() && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget == window_ || window_->isAncestorOf(widget)) {
+        if (widget == window_ || window_->isAncestorOf(widget) || Owns(widget, window_)) {
             held_.emplace_back(watched);
             return true;
         }

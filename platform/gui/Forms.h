@@ -113,10 +113,11 @@ QWidget* GetParentForm(QWidget* control);
 // take the focus by Tab count.
 void SelectNext(QWidget* form, bool goForward);
 
-// While it lives, a window and the widgets on it are not freed by their deleteLater: each such
-// deletion is asked for again when the hold goes, and so happens once the event being handled is
-// over. A focus change goes on with its widgets after the focus handlers, and a modal box that a
-// handler shows runs a loop that would otherwise free them under it.
+// While it lives, a window, the widgets on it and the windows that own it (its parent, that
+// one's parent and so on) are not freed by their deleteLater: each such deletion is asked for
+// again when the hold goes, and so happens once the event being handled is over. A focus change
+// goes on with its widgets after the focus handlers, and a modal box that a handler shows runs a
+// loop that would otherwise free them under it, by freeing the window or any window it belongs to.
 class TDeletionHold : public QObject {
 public:
     explicit TDeletionHold(QWidget* window);

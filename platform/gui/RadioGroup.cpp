@@ -300,6 +300,7 @@ void TCustomRadioGroup::ButtonFocusIn(Qt::FocusReason reason) {
     FEntered = true;
     if (FExiting)
         return; // takes the focus back during its own exit
+    const TDeletionHold hold(window());
     Application->Guard([this] { CMEnter(); });
 }
 
@@ -316,6 +317,7 @@ void TCustomRadioGroup::Leave() {
     FEntered = false;
     const bool exiting = FExiting;
     FExiting = true;
+    const TDeletionHold hold(window());
     Application->Guard([this] { CMExit(); });
     FExiting = exiting;
 }

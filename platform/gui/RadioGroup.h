@@ -29,7 +29,9 @@ class TGroupButton;
 // then KeyPress per character; see KeyModel.h), after the form's dialog keys unless the group
 // claims them (TDialogCodeQuery, Controls.h); a Backspace or space that the group lets through
 // while CanModify says no is dropped. The focus entering and leaving the group as a whole (not
-// moving between its buttons, nor going with the window's activation) runs CMEnter and CMExit.
+// moving between its buttons, nor going with the window's activation) runs CMEnter and CMExit;
+// a window freed (deleteLater) while they run, the group's or one that owns it, goes once the
+// focus change is over (TDeletionHold, Forms.h).
 // Handlers run under the application's guard: a failure that leaves one goes to the error
 // display.
 class TCustomRadioGroup : public QGroupBox, public TComponent {

@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -103,6 +104,26 @@ int Darkest(const QImage& image) {
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(static_cast<QWidget*>(nullptr), key, modifiers);
 }
+
+// Runs the handler when the window is shown, as a form's show handler does.
+class TShowHandler : public QObject {
+public:
+    TShowHandler(QWidget* window, std::function<void()> handler)
+        : window_(window), handler_(std::move(handler)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Show && !event->spontaneous())
+            handler_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> handler_;
+};
 
 // A list of goods (ID 1 to count, NAZWA "Towar 001" on) and a bound dataset with one record
 // whose KOD holds 5; a combo box on a shown, active form between two edits. The change events,
@@ -654,36 +675,115 @@ TEST_F(ComboBoxTest, AModalBoxOpenedByADropDownFromAPressTakesTheMouse) {
     }
 }
 
-TEST_F(ComboBoxTest, TheFormMovingResizingOrChangingItsStateCancelsTheList) {
+TEST_F(ComboBoxTest, TheListStaysWithTheBoxAsItsFormMovesResizesOrIsMaximised) {
     Fill(10);
     Bind();
+    const QRect screen = combo->screen()->availableGeometry();
     struct Case {
         const char* name;
         std::function<void()> change;
+        bool below = true; // else above the box, for want of room below
     };
     const Case cases[] = {
         {"moved", [this] { form.move(form.pos() + QPoint(30, 20)); }},
-        {"resized", [this] { form.resize(form.size() + QSize(40, 30)); }},
+        {"grown to the right and downwards", [this] { form.resize(form.size() + QSize(76, 40)); }},
+        {"shrunk", [this] { form.resize(form.size() - QSize(76, 40)); }},
+        {"grown to the left and upwards",
+         [this] { form.setGeometry(form.geometry().adjusted(-50, -20, 0, 0)); }},
         {"maximised", [this] { form.setWindowState(Qt::WindowMaximized); }},
         {"restored", [this] { form.setWindowState(Qt::WindowNoState); }},
+        {"moved near the screen's bottom", [this, screen] { form.move(40, screen.bottom() - 120); },
+         false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Open();
         Press(Qt::Key_Down); // marks the next row
+        const QRect boxBefore(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+        const QRect listBefore = popup->geometry();
         c.change();
         QTest::qWait(0);
-        EXPECT_FALSE(combo->ListVisible()) << c.name;
-        EXPECT_FALSE(popup->isVisible()) << c.name;
-        EXPECT_EQ(log, "closeup") << c.name;
-        EXPECT_EQ(Kod(), 5) << c.name;
-        EXPECT_TRUE(combo->hasFocus()) << c.name;
+        const QRect box(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+        ASSERT_TRUE(combo->ListVisible());
+        ASSERT_TRUE(popup->isVisible());
+        const QRect shown = popup->geometry();
+        EXPECT_EQ(shown.left(), box.left());
+        if (c.below)
+            EXPECT_EQ(shown.top(), box.bottom() + 1);
+        else
+            EXPECT_EQ(shown.bottom() + 1, box.top());
+        EXPECT_TRUE(screen.contains(shown));
+        if (box == boxBefore) {
+            EXPECT_EQ(shown, listBefore);
+        }
+        EXPECT_EQ(log, "");
+        // The user chooses from it.
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Kod(), 6);
+        bound.Cancel();
     }
-    // Keys go to the box again: Down chooses the next record at once.
-    Press(Qt::Key_Down);
-    EXPECT_EQ(Kod(), 6);
 }
 
-TEST_F(ComboBoxTest, TheBoxMovingOnTheScreenCancelsTheListWhateverMovedIt) {
+// A form laid out at its content's size: a clock to the left of the box, in the same row, and a
+// status line below, as a program's timer changes their texts.
+TEST_F(ComboBoxTest, TheListStaysOpenAtTheBoxAsTheLayoutAroundItChanges) {
+    Fill(10);
+    Bind();
+    before->hide();
+    after->hide();
+    auto* rows = new QVBoxLayout(&form);
+    rows->setSizeConstraint(QLayout::SetFixedSize);
+    auto* row = new QHBoxLayout;
+    auto* clock = new QLabel(QStringLiteral("9:05:07"));
+    row->addWidget(clock);
+    combo->setFixedWidth(145);
+    row->addWidget(combo);
+    row->addStretch();
+    rows->addLayout(row);
+    auto* status = new QLabel(QStringLiteral("Gotowe"));
+    rows->addWidget(status);
+    QTest::qWait(0);
+    const QString longStatus = QStringLiteral("Wczytywanie cennika dostawcy, pozycja 120 z 4500");
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool boxMoves;
+    };
+    const Case cases[] = {
+        {"the status line widens the form", [&] { status->setText(longStatus); }, false},
+        {"the status line narrows it again", [&] { status->setText("Gotowe"); }, false},
+        {"the clock widens", [&] { clock->setText("12:00:00 wtorek"); }, true},
+        {"the clock narrows", [&] { clock->setText("9:05:07"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        Press(Qt::Key_Down);
+        const QRect formBefore = form.geometry();
+        const QPoint boxBefore = combo->mapToGlobal(QPoint(0, 0));
+        const QRect listBefore = popup->geometry();
+        c.change();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return c.boxMoves ? combo->mapToGlobal(QPoint(0, 0)) != boxBefore
+                              : form.geometry() != formBefore;
+        }));
+        QTest::qWait(0);
+        const QRect box(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+        EXPECT_EQ(box.topLeft() == boxBefore, !c.boxMoves);
+        ASSERT_TRUE(combo->ListVisible());
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_EQ(popup->pos(), box.topLeft() + QPoint(0, box.height()));
+        if (!c.boxMoves) {
+            EXPECT_EQ(popup->geometry(), listBefore);
+        }
+        EXPECT_EQ(log, "");
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Kod(), 6);
+        bound.Cancel();
+    }
+}
+
+TEST_F(ComboBoxTest, TheListFollowsTheBoxWhateverMovesItAndClosesWhenItIsScrolledOutOfView) {
     Fill(10);
     Bind();
     // The box laid out in a scroll area, below a heading.
@@ -703,7 +803,8 @@ TEST_F(ComboBoxTest, TheBoxMovingOnTheScreenCancelsTheListWhateverMovedIt) {
     struct Case {
         const char* name;
         std::function<void()> change;
-        QPoint by; // how far the box moves on the screen
+        QPoint by;         // how far the box moves on the screen
+        bool stays = true; // else the box is out of the area's view
     };
     const Case cases[] = {
         {"the wheel scrolls the area",
@@ -721,30 +822,120 @@ TEST_F(ComboBoxTest, TheBoxMovingOnTheScreenCancelsTheListWhateverMovedIt) {
         {"the layout makes room above", [&] { heading->setFixedHeight(80); }, {0, 20}},
         {"the box is moved", [&] { combo->move(combo->pos() + QPoint(5, 0)); }, {5, 0}},
         {"another control moves", [&] { before->move(before->pos() + QPoint(0, 5)); }, {0, 0}},
+        {"the area is scrolled to its end",
+         [&] { area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum()); },
+         {0, -area->verticalScrollBar()->maximum()},
+         false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         area->verticalScrollBar()->setValue(0);
+        QTest::qWait(0);
         Open();
         const QPoint was = combo->mapToGlobal(QPoint(0, 0));
+        const QRect listWas = popup->geometry();
         Press(Qt::Key_Down); // marks the next row
         c.change();
         QTest::qWait(0);
         const QPoint is = combo->mapToGlobal(QPoint(0, 0));
-        ASSERT_EQ(is - was, c.by) << c.name;
-        const bool moves = !c.by.isNull();
-        EXPECT_EQ(combo->ListVisible(), !moves) << c.name;
-        EXPECT_EQ(popup->isVisible(), !moves) << c.name;
-        EXPECT_EQ(log, moves ? "closeup" : "") << c.name;
-        EXPECT_EQ(Kod(), 5) << c.name;
-        EXPECT_TRUE(combo->hasFocus()) << c.name;
-        if (!moves) {
-            EXPECT_EQ(popup->pos(), is + QPoint(0, combo->height())) << c.name;
+        ASSERT_EQ(is - was, c.by);
+        EXPECT_EQ(combo->ListVisible(), c.stays);
+        EXPECT_EQ(popup->isVisible(), c.stays);
+        EXPECT_TRUE(combo->hasFocus());
+        if (c.stays) {
+            EXPECT_EQ(popup->geometry(), listWas.translated(c.by));
+            EXPECT_EQ(popup->pos(), is + QPoint(0, combo->height()));
+            EXPECT_EQ(log, "");
+            Press(Qt::Key_Return);
+            EXPECT_EQ(Kod(), 6);
+            bound.Cancel();
+        } else {
+            EXPECT_EQ(log, "closeup");
+            EXPECT_EQ(Kod(), 5);
         }
+    }
+}
+
+TEST_F(ComboBoxTest, TheListClosesWhenTheBoxIsNoLongerShown) {
+    Fill(10);
+    Bind();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the form hidden", [this] { form.hide(); }},
+        {"the form minimised", [this] { form.setWindowState(Qt::WindowMinimized); }},
+        {"the form closed", [this] { form.close(); }},
+        {"the box hidden", [this] { combo->hide(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Dropped by the program while the user is in another control (not by a key: the
+        // offscreen platform activates no window that is shown again).
+        form.showNormal();
+        combo->show();
+        after->setFocus();
+        combo->DropDown();
+        ASSERT_TRUE(popup->isVisible());
+        log.clear();
+        c.change();
+        QTest::qWait(0);
+        EXPECT_FALSE(combo->ListVisible());
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_EQ(log, "closeup");
+        EXPECT_EQ(Kod(), 5);
+        // The form comes back with the focus where the user left it.
+        EXPECT_EQ(form.focusWidget(), after);
+    }
+}
+
+// A program that drops the list from its form's show handler; the window manager then frames the
+// form at the place the program gave it, or shows it maximised.
+TEST_F(ComboBoxTest, AListDroppedAsTheFormIsShownStaysWithTheBoxAsTheWindowManagerPlacesIt) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "the offscreen platform has no window manager to frame or maximise the "
+                        "form after it is shown";
+    Fill(10);
+    Bind();
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        std::function<bool()> placed; // the window manager is done with the form
+    };
+    const Case cases[] = {
+        {"at the program's place",
+         [this] {
+             form.move(200, 150);
+             form.show();
+         },
+         [this] { return form.frameGeometry() != form.geometry(); }},
+        {"maximised", [this] { form.showMaximized(); },
+         [this] {
+             return form.isMaximized() &&
+                    form.frameGeometry().width() >= form.screen()->availableGeometry().width();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.hide();
+        form.setWindowState(Qt::WindowNoState);
+        QTest::qWait(0);
+        TShowHandler dropDown(&form, [this] { combo->DropDown(); });
+        log.clear();
+        c.show();
+        ASSERT_TRUE(QTest::qWaitFor(c.placed));
+        QTest::qWait(100); // what else the window manager sends
+        const QRect box(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+        EXPECT_TRUE(combo->ListVisible());
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_EQ(popup->pos(), box.topLeft() + QPoint(0, box.height()));
+        EXPECT_EQ(log, "dropdown");
         combo->CloseUp(false);
     }
 }
 
-TEST_F(ComboBoxTest, OnTwoScreensTheListOpensOnTheScreenOfTheBox) {
+TEST_F(ComboBoxTest, OnTwoScreensTheListStandsOnTheScreenOfTheBox) {
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.size() < 2)
         GTEST_SKIP() << "one screen here: the test's two-screen run has two side by side";
@@ -778,6 +969,43 @@ TEST_F(ComboBoxTest, OnTwoScreensTheListOpensOnTheScreenOfTheBox) {
             << c.name;
         Press(Qt::Key_Escape);
     }
+
+    // Shown, the list goes with the box from place to place, and from screen to screen, by the
+    // same rule.
+    form.move(right.left() - 224, 60);
+    QTest::qWait(0);
+    Open();
+    struct Place {
+        const char* name;
+        QPoint formAt;
+        QScreen* screen;
+        bool below;
+    };
+    const Place places[] = {
+        {"no room below on the right screen",
+         {right.left() - 224, right.bottom() - 100},
+         screens[1],
+         false},
+        {"room below on the left screen",
+         {right.left() - 524, right.bottom() - 100},
+         screens[0],
+         true},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        form.move(p.formAt);
+        QTest::qWait(0);
+        const QRect box(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+        ASSERT_TRUE(p.screen->availableGeometry().contains(box));
+        ASSERT_TRUE(combo->ListVisible());
+        const QRect shown = popup->geometry();
+        EXPECT_TRUE(p.screen->availableGeometry().contains(shown));
+        EXPECT_EQ(shown.left(), box.left());
+        EXPECT_EQ(p.below ? shown.top() : shown.bottom() + 1,
+                  p.below ? box.bottom() + 1 : box.top());
+    }
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(log, "closeup");
 }
 
 TEST_F(ComboBoxTest, AnOnDropDownThatTakesTheListAwayShowsNoListAndTheBoxWorksOn) {

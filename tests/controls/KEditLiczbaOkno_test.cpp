@@ -93,6 +93,42 @@ TEST_F(PopupEditor, EscDropsWhatWasTypedInTheEditor) {
     EXPECT_EQ(after, 1);
 }
 
+TEST_F(PopupEditor, ClosesAsCancelledWhenTheProgramHidesMinimisesOrClosesTheForm) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"hidden", [this] { form.hide(); }},
+        {"minimised", [this] { form.setWindowState(Qt::WindowMinimized); }},
+        {"closed", [this] { form.close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool shownAfter = true;
+        AnswerWith([&](TKEditLiczba& e) {
+            QTest::keyClick(&e, '2');
+            c.change();
+            QCoreApplication::processEvents();
+            shownAfter = popup->isVisible();
+            if (shownAfter)
+                popup->reject(); // else it would wait for the user's Esc
+        });
+        Type("5");
+        EXPECT_FALSE(shownAfter);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(popup.isNull());       // freed
+        EXPECT_EQ(edit->GetKWartosc(), 5); // the 2 typed in the editor is not written
+        EXPECT_EQ(after, 1);
+
+        form.showNormal();
+        BackInTheForm();
+        edit->setFocus();
+        edit->SelectAll();
+        Reset();
+    }
+}
+
 TEST_F(PopupEditor, TheEditorHasTheNumberSettingsButNoSteppingBeepOrSuffix) {
     edit->SetKLiczbaMiejscPoPrzecinku(2);
     edit->SetKWartosc(3.5);
@@ -180,58 +216,79 @@ void LeaveBelowTheMinimum(TKEditLiczba& edit) {
     QTest::keyClick(&edit, Qt::Key_Tab);
 }
 
-// A form of the program's with a numeric edit, whose modal window (the pop-up editor, the range
-// warning on leaving, a box of its OnEnter) is open when a timer of the program frees the form
-// by deleteLater, or frees the edit itself at once. Nothing crashes, and what goes is gone.
+// A dialog of the program's with a numeric edit, owned by a window that a main window owns in
+// turn. While the edit's modal window (the pop-up editor, the range warning on leaving, a box of
+// its OnEnter) is open, a timer of the program frees the dialog or one of its owners by
+// deleteLater, or frees the edit itself at once. Nothing crashes, and what goes is gone.
 TEST(ModalWindowOfTheEdit, WhatIsFreedWhileItIsOpenIsSimplyGone) {
     LocaleSeparators locale{u',', u' '};
-    enum Freed { TheForm, TheEdit };
+    enum Freed { TheEdit, TheForm, ItsOwner, TheMainWindow };
     struct Case {
         const char* name;
         std::function<void(TKEditLiczba& edit, TKEditLiczba& za)> open;
         Freed freed;
         const char* modal;       // the class of the modal window
         bool staysUntilAnswered; // else it closes by itself
-    } const cases[] = {
-        {"pop-up editor",
-         [](TKEditLiczba& edit, TKEditLiczba&) {
-             edit.SetKEdycjaCalosciowa(true);
-             edit.setFocus();
-             QTest::keyClick(&edit, '5');
-         },
-         TheForm, "TForm", false},
-        {"range warning", [](TKEditLiczba& edit, TKEditLiczba&) { LeaveBelowTheMinimum(edit); },
-         TheForm, "QMessageBox", true},
-        {"range warning, the edit freed",
-         [](TKEditLiczba& edit, TKEditLiczba&) { LeaveBelowTheMinimum(edit); }, TheEdit,
-         "QMessageBox", true},
-        {"a box of OnEnter",
-         [](TKEditLiczba& edit, TKEditLiczba& za) {
-             za.setFocus();
-             edit.OnEnter = [](QObject*) { KOstrzezenie("Wejście", "", MB_OK, 1); };
-             QTest::keyClick(&za, Qt::Key_Tab);
-         },
-         TheForm, "QMessageBox", true},
+    };
+    const auto editor = [](TKEditLiczba& edit, TKEditLiczba&) {
+        edit.SetKEdycjaCalosciowa(true);
+        edit.setFocus();
+        QTest::keyClick(&edit, '5');
+    };
+    const auto warning = [](TKEditLiczba& edit, TKEditLiczba&) { LeaveBelowTheMinimum(edit); };
+    const auto boxOfOnEnter = [](TKEditLiczba& edit, TKEditLiczba& za) {
+        za.setFocus();
+        edit.OnEnter = [](QObject*) { KOstrzezenie("Wejście", "", MB_OK, 1); };
+        QTest::keyClick(&za, Qt::Key_Tab);
+    };
+    const Case cases[] = {
+        {"pop-up editor", editor, TheForm, "TForm", false},
+        {"pop-up editor, its owner freed", editor, ItsOwner, "TForm", false},
+        {"range warning", warning, TheForm, "QMessageBox", true},
+        {"range warning, the edit freed", warning, TheEdit, "QMessageBox", true},
+        {"range warning, its owner freed", warning, ItsOwner, "QMessageBox", true},
+        {"range warning, the main window freed", warning, TheMainWindow, "QMessageBox", true},
+        {"a box of OnEnter", boxOfOnEnter, TheForm, "QMessageBox", true},
+        {"a box of OnEnter, its owner freed", boxOfOnEnter, ItsOwner, "QMessageBox", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QPointer<TForm> form = new TForm;
+        QPointer<TForm> mainWindow = new TForm;
+        QPointer<TForm> owner = new TForm(mainWindow);
+        QPointer<TForm> form = new TForm(owner);
+        int windowsDestroyed = 0;
+        for (TForm* window : {mainWindow.data(), owner.data(), form.data()})
+            QObject::connect(window, &QObject::destroyed, [&] { ++windowsDestroyed; });
         form->SetClientWidth(300);
         form->SetClientHeight(100);
         QPointer<TKEditLiczba> edit = new TKEditLiczba(nullptr, form);
         auto* za = new TKEditLiczba(nullptr, form);
         SetBounds(edit, 10, 10, 120, 21);
         SetBounds(za, 10, 40, 120, 21);
+        mainWindow->show();
+        owner->show();
         form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        form->activateWindow();
+        // The widgets' active window, which a window manager may give the others first.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->isActiveWindow(); }));
 
         ModalAnswerer answerer;
         bool answered = false;
         answerer.Then([&](QWidget* w) {
-            if (c.freed == TheForm)
-                form->deleteLater();
-            else
+            switch (c.freed) {
+            case TheEdit:
                 delete edit;
+                break;
+            case TheForm:
+                form->deleteLater();
+                break;
+            case ItsOwner:
+                owner->deleteLater();
+                break;
+            case TheMainWindow:
+                mainWindow->deleteLater();
+                break;
+            }
             // What stays open is answered as the user would.
             QTimer::singleShot(50, w, [w, &answered] {
                 answered = true;
@@ -240,12 +297,19 @@ TEST(ModalWindowOfTheEdit, WhatIsFreedWhileItIsOpenIsSimplyGone) {
         });
         c.open(*edit, *za);
         EXPECT_TRUE(QTest::qWaitFor([&] { return edit.isNull(); }, 2000));
-        EXPECT_EQ(form.isNull(), c.freed == TheForm);
+        const int freedWindows = c.freed == TheEdit    ? 0
+                                 : c.freed == TheForm  ? 1
+                                 : c.freed == ItsOwner ? 2
+                                                       : 3;
+        EXPECT_EQ(windowsDestroyed, freedWindows);
+        EXPECT_EQ(form.isNull(), freedWindows >= 1);
+        EXPECT_EQ(owner.isNull(), freedWindows >= 2);
+        EXPECT_EQ(mainWindow.isNull(), freedWindows >= 3);
         ASSERT_EQ(answerer.SeenWindows().size(), 1u);
         EXPECT_EQ(answerer.SeenWindows()[0].className, c.modal);
         EXPECT_EQ(answered, c.staysUntilAnswered);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        delete form;
+        delete mainWindow;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/gui/Application.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/CustomControl.h"
+#include "platform/gui/RadioGroup.h"
 #include "tests/support/ModalAnswerer.h"
 
 #include <QApplication>
@@ -12,6 +14,9 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -335,6 +340,91 @@ TEST(Form, CentresOnTheMainFormOrElseOnTheScreen) {
     const QPoint onScreen = centredIn(form.screen()->geometry());
     form.show();
     EXPECT_EQ(form.pos(), onScreen);
+}
+
+// A control of the class library's that paints nothing.
+class TBlank : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+};
+
+// A dialog of the program's, owned by a window that a main window owns in turn, with a control
+// whose focus handler shows a box. While the box is open a timer of the program frees the dialog
+// or one of its owners by deleteLater: nothing crashes, and the windows go once the focus change
+// is over.
+TEST(Form, AWindowFreedWhileAFocusHandlerShowsABoxGoesAfterTheFocusChange) {
+    struct Freed {
+        const char* name;
+        int windows; // 1 the dialog, 2 its owner with it, 3 the main window with both
+    };
+    struct Control {
+        const char* name;
+        // Makes the control on the dialog; `box` shows the box on entering (else on leaving).
+        std::function<QWidget*(QWidget* dialog, bool onEnter)> make;
+    };
+    const auto box = [] { Application->MessageBox("Sprawdź dane.", "Uwaga", MB_OK); };
+    const Control controls[] = {
+        {"custom control",
+         [&](QWidget* dialog, bool onEnter) {
+             auto* control = new TBlank(nullptr, dialog);
+             control->SetTabStop(true);
+             (onEnter ? control->OnEnter : control->OnExit) = [&](QObject*) { box(); };
+             return control;
+         }},
+        {"radio group",
+         [&](QWidget* dialog, bool onEnter) {
+             auto* group = new TCustomRadioGroup(nullptr, dialog);
+             group->SetItems({"Tak", "Nie"});
+             group->SetItemIndex(0);
+             (onEnter ? group->OnEnter : group->OnExit) = [&](QObject*) { box(); };
+             return group;
+         }},
+    };
+    for (const Control& control : controls) {
+        for (const bool onEnter : {false, true}) {
+            for (const Freed freed :
+                 {Freed{"the dialog", 1}, Freed{"its owner", 2}, Freed{"the main window", 3}}) {
+                SCOPED_TRACE(std::string(control.name) +
+                             (onEnter ? ", on entering" : ", on leaving") + ", freed " +
+                             freed.name);
+                QPointer<TForm> mainWindow = new TForm;
+                QPointer<TForm> owner = new TForm(mainWindow);
+                QPointer<TForm> dialog = new TForm(owner);
+                int windowsDestroyed = 0;
+                for (TForm* window : {mainWindow.data(), owner.data(), dialog.data()})
+                    QObject::connect(window, &QObject::destroyed, [&] { ++windowsDestroyed; });
+                auto* before = new QLineEdit(dialog);
+                QWidget* watched = control.make(dialog, onEnter);
+                auto* after = new QLineEdit(dialog);
+                before->setGeometry(10, 10, 100, 21);
+                watched->setGeometry(10, 40, 100, 60);
+                after->setGeometry(10, 110, 100, 21);
+                mainWindow->show();
+                owner->show();
+                dialog->show();
+                dialog->activateWindow();
+                // The widgets' active window, which a window manager may give the others first.
+                ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isActiveWindow(); }));
+                (onEnter ? before : static_cast<QWidget*>(watched))->setFocus();
+                ASSERT_EQ(dialog->focusWidget() == before, onEnter);
+
+                ModalAnswerer answerer;
+                answerer.Then([&](QWidget* w) {
+                    (freed.windows == 1   ? dialog
+                     : freed.windows == 2 ? owner
+                                          : mainWindow)
+                        ->deleteLater();
+                    QTimer::singleShot(20, w, [w] { QTest::keyClick(w, Qt::Key_Return); });
+                });
+                Press(Qt::Key_Tab);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
+                ASSERT_EQ(answerer.SeenWindows().size(), 1u);
+                EXPECT_EQ(windowsDestroyed, freed.windows);
+                EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+                delete mainWindow;
+            }
+        }
+    }
 }
 
 } // namespace
