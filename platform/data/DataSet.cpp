@@ -82,9 +82,15 @@ void TDataSet::RemoveDataSource(TDataSource* dataSource) {
     dataSource->UpdateState();
 }
 
+// Only on the way out, where no failure can pass on: a link that fails as it is let go of (a
+// detail that drops a record it could not save) is let go of all the same.
 void TDataSet::DetachDataSources() {
-    while (!dataSources_.empty())
-        RemoveDataSource(dataSources_.back());
+    while (!dataSources_.empty()) {
+        try {
+            RemoveDataSource(dataSources_.back());
+        } catch (...) {
+        }
+    }
 }
 
 // Fields
@@ -357,10 +363,15 @@ void TDataSet::Post() {
 }
 
 void TDataSet::Cancel() {
+    if (state_ == dsEdit || state_ == dsInsert)
+        DataEvent(deCheckBrowseMode);
+    DropChanges();
+}
+
+void TDataSet::DropChanges() {
     switch (state_) {
     case dsEdit:
     case dsInsert: {
-        DataEvent(deCheckBrowseMode);
         const int count = InternalRecordCount();
         if (state_ == dsInsert)
             recNo_ = std::min(recNo_, count - 1);
@@ -672,8 +683,12 @@ void TDataSet::DataEvent(TDataEvent event, const TDataEventInfo& info) {
     default:
         break;
     }
-    if (notify)
-        NotifyDataSources(sent, sentInfo, nullptr);
+    if (!notify)
+        return;
+    std::exception_ptr failure;
+    NotifyDataSources(sent, sentInfo, &failure);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TDataSet::NotifyDataSources(TDataEvent event, const TDataEventInfo& info,

@@ -40,14 +40,17 @@ private:
 //
 // States: inactive (closed); browse; edit and insert (the current record is being changed in a
 // buffer until Post or Cancel); set-key (the fields hold the key that GotoKey looks for).
-// Moving the cursor, Locate and Close first leave edit mode as CheckBrowseMode does: a modified
-// record is posted, an unmodified one cancelled. Close drops an unposted record.
+// Moving the cursor and Locate first leave edit mode as CheckBrowseMode does: a modified record is
+// posted, an unmodified one cancelled. Close drops an unposted record.
 //
 // Records are numbered from 0 in the order shown; while a record is inserted it takes its place
 // among them. A concrete dataset keeps the records (the Internal operations below).
 //
 // Errors are EDatabaseError with the messages of DBConsts.h, prefixed "%s: " by the dataset's
 // name when it has one.
+//
+// Every data link hears every notification, even after one has failed; the first failure passes
+// on once they are all told.
 class TDataSet : public TComponent {
 public:
     explicit TDataSet(TComponent* owner = nullptr);
@@ -78,7 +81,9 @@ public:
     // field) and shows the first record. On failure (a data link's on the opening too) the
     // dataset stays closed.
     void Open();
-    // Fields made from the definitions go away with the closing.
+    // Fields made from the definitions go away with the closing. It is done even when a data
+    // link fails on it (a detail that cannot save the record it holds drops it); the first
+    // failure passes on once every link has heard it.
     void Close();
     TDataSetState State() const { return calculating_ ? dsCalcFields : state_; }
 
@@ -183,6 +188,9 @@ protected:
     // Called first by the destructor of a concrete dataset: detaches the data sources (their
     // links turn inactive while the dataset is whole) and closes.
     void DestroyingDataSet();
+    // Leaves edit, insert or set-key mode dropping what was not posted, without first asking the
+    // details to save (Cancel asks them): for a dataset that must go on whatever they hold.
+    void DropChanges();
 
     void Notification(TComponent* component, TOperation operation) override;
 

@@ -16,7 +16,9 @@
 // As a detail of a master data source it shows only the records whose DetailFields equal the
 // master's current MasterFields, follows the master's moves and changes, and gives a new record
 // the master's values; with the master inactive (its dataset closed, even while its controls are
-// disabled) it shows no record.
+// disabled) it shows no record. A move of the master waits for the detail to save the record it
+// holds; any other change is followed even when that save fails: the record is dropped and the
+// save's failure passes on.
 class TMemoryDataSet : public TDataSet {
 public:
     explicit TMemoryDataSet(TComponent* owner = nullptr);

@@ -298,6 +298,34 @@ TEST_F(DataLinkTest, ALinkFailingOnTheOpeningLeavesTheDatasetClosed) {
     EXPECT_EQ(link.Take(), "active");
 }
 
+// A link failing as its dataset closes: the closing is done, that link leaves editing all the
+// same, and every other link hears it; the failure passes on.
+TEST_F(DataLinkTest, ALinkFailingOnTheClosingLeavesNoLinkActiveOrEditing) {
+    class RefusingLink : public TDataLink {
+    protected:
+        void ActiveChanged() override {
+            if (!Active())
+                throw Exception("refused");
+        }
+    };
+    // Attached after the recording link, it is told first.
+    RefusingLink refusing;
+    refusing.SetDataSource(&source);
+    data.Edit();
+    ASSERT_TRUE(refusing.Editing());
+    link.Take();
+    try {
+        data.Close();
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "refused");
+    }
+    EXPECT_FALSE(data.Active());
+    EXPECT_FALSE(refusing.Editing());
+    EXPECT_FALSE(link.Active());
+    EXPECT_EQ(link.Take(), "inactive browsing");
+}
+
 TEST_F(DataLinkTest, LinksWithoutTheVisualFlagAreToldFirst) {
     std::vector<std::string> log;
     RecordingLink visual(&log);
