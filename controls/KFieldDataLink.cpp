@@ -58,7 +58,9 @@ void TKFieldDataLink::SetField(TField* field) {
 }
 
 void TKFieldDataLink::UpdateField() {
-    if (Active() && !fieldName_.isEmpty())
+    // A dataset closed while its controls are disabled leaves the link active, but its fields
+    // are gone: there is nothing to look up.
+    if (Active() && DataSet()->Active() && !fieldName_.isEmpty())
         SetField(control_ ? GetFieldProperty(DataSet(), control_, fieldName_)
                           : DataSet()->FieldByName(fieldName_));
     else

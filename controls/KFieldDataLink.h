@@ -34,7 +34,8 @@ public:
     const QString& FieldName() const { return fieldName_; }
     // A different name (case-sensitive) is stored, then looked up; a name the open dataset does
     // not have raises "Field '%s' not found" (prefixed "%s: " by the control's name, or by the
-    // dataset's without a control) and keeps the field bound before.
+    // dataset's without a control) and keeps the field bound before. A dataset closed while its
+    // controls are disabled has nothing to look up: the link binds no field until it is open.
     void SetFieldName(const QString& fieldName);
     TComponent* Control() const { return control_; }
     void SetControl(TComponent* control) { control_ = control; }

@@ -322,6 +322,19 @@ TEST_F(KFieldDataLinkTest, AFieldFreedAfterAFailedLookUpReadsAsNone) {
     EXPECT_FALSE(data.ControlsDisabled());
 }
 
+// While the dataset is closed under disabled controls the link looks nothing up, as when it is
+// inactive: a name set then is found once the controls are enabled.
+TEST_F(KFieldDataLinkTest, ANameSetWhileTheDatasetIsClosedUnderDisabledControlsIsFoundLater) {
+    data.DisableControls();
+    data.Close();
+    Link().SetFieldName("ID");
+    EXPECT_EQ(Link().Field(), nullptr);
+    data.Open();
+    data.EnableControls();
+    EXPECT_EQ(Link().Field(), data.FieldByName("ID"));
+    EXPECT_EQ(control->shown, "1");
+}
+
 TEST_F(KFieldDataLinkTest, FreeingTheControlUnbindsWithTheCallbacks) {
     data.Edit();
     Take();
