@@ -701,7 +701,6 @@ void TDataSet::NotifyDataSources(TDataEvent event, const TDataEventInfo& info,
 
 void TDataSet::DisableControls() {
     if (disableCount_++ == 0) {
-        disableState_ = state_;
         openChangedWhileDisabled_ = false;
         layoutChangedWhileDisabled_ = false;
     }
@@ -714,8 +713,9 @@ void TDataSet::EnableControls() {
     // before they go.
     std::exception_ptr failure;
     shownRecNo_ = -1;
-    if (state_ != disableState_)
-        NotifyDataSources(deUpdateState, {}, &failure);
+    // Sent also when the state is back to the one of the disabling: a data source taken again
+    // meanwhile took the state of that moment. One that agrees with the dataset tells nothing.
+    NotifyDataSources(deUpdateState, {}, &failure);
     if (state_ != dsInactive)
         NotifyDataSources(openChangedWhileDisabled_ || layoutChangedWhileDisabled_
                               ? deLayoutChange

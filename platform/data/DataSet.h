@@ -143,8 +143,8 @@ public:
 
     // While the controls are disabled the data links hear nothing but, in place of each state
     // change, a disabled-state notification telling whether the dataset is open. When the last
-    // DisableControls is matched, the dataset sends a state change when its state differs from
-    // the one it had at the first DisableControls; then, when it is open, a layout change when
+    // DisableControls is matched, every data source takes the dataset's state, which its links
+    // hear when it differs from the data source's; then, when it is open, a layout change when
     // it was opened or closed or its layout changed in between, else a change of the whole
     // dataset. Fields it let go of in between live on, without a dataset, until then.
     // Every data link is told even when one fails (a link that fails lets go of the fields it
@@ -252,7 +252,6 @@ private:
     std::vector<bool>* calcAssigned_ = nullptr;
 
     int disableCount_ = 0;
-    TDataSetState disableState_ = dsInactive;
     bool openChangedWhileDisabled_ = false;
     bool layoutChangedWhileDisabled_ = false;
 };

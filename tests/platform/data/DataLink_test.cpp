@@ -231,6 +231,35 @@ private:
     QString fieldName_;
 };
 
+// A data source taken again while the controls are disabled takes the dataset's state then; when
+// the dataset is back in its state of the disabling, the enabling still brings the data source
+// and its links to the dataset's state.
+TEST_F(DataLinkTest, ADataSourceTakenAgainWhileDisabledHasTheDatasetsStateOnceEnabled) {
+    struct Case {
+        const char* name;
+        std::function<void()> takenAgain; // while disabled, the dataset browsing
+        const char* log;                  // what the link hears meanwhile
+    } const cases[] = {
+        {"enabled while the dataset is closed",
+         [&] { source.SetEnabled(false), data.Close(), source.SetEnabled(true), data.Open(); },
+         "inactive"},
+        {"given the dataset again while it edits",
+         [&] { source.SetDataSet(nullptr), data.Edit(), source.SetDataSet(&data), data.Cancel(); },
+         "inactive active editing disabled:open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.DisableControls();
+        c.takenAgain();
+        EXPECT_EQ(link.Take(), c.log);
+        data.EnableControls();
+        EXPECT_EQ(source.State(), dsBrowse);
+        EXPECT_TRUE(link.Active());
+        EXPECT_FALSE(link.Editing());
+        link.Take();
+    }
+}
+
 TEST_F(DataLinkTest, LinksFailingAsTheControlsAreEnabledLeaveNoLinkWithAFreedField) {
     data.Close();
     data.FieldDefs().Add("CENA", ftFloat);
