@@ -163,12 +163,16 @@ void TMemoryDataSet::RebuildView() {
             view_.push_back(i);
 }
 
+// Null equals nothing, as in SQL: a master without a current record, or one whose key is not yet
+// given, shows no record, not even those whose key is Null.
 bool TMemoryDataSet::InView(const TRecord& record) const {
     if (!filter_.masterActive)
         return false;
-    for (std::size_t i = 0; i < filter_.detailColumns.size(); ++i)
-        if (!VarEquals(ValueOf(record, filter_.detailColumns[i]), filter_.masterValues[i]))
+    for (std::size_t i = 0; i < filter_.detailColumns.size(); ++i) {
+        const Variant& master = filter_.masterValues[i];
+        if (VarIsNull(master) || !VarEquals(ValueOf(record, filter_.detailColumns[i]), master))
             return false;
+    }
     return true;
 }
 

@@ -604,6 +604,27 @@ TEST_F(MasterDetailTest, AMasterClosedWhileItsControlsAreDisabledIsInactive) {
     EXPECT_EQ(Items(), "abcdxy");
 }
 
+// A master without a current record (empty, or inserting one that has no key yet) matches no
+// detail record, not even those whose key is Null: Null equals nothing.
+TEST_F(MasterDetailTest, AMasterWithoutACurrentRecordMatchesNoDetailRecord) {
+    lines.Append();
+    lines.FieldByName("ZAM")->Clear();
+    lines.FieldByName("POZ")->SetText("n");
+    lines.Post();
+    EXPECT_EQ(Items(), "ac");
+    orders.Append();
+    EXPECT_EQ(lines.RecordCount(), 0);
+    orders.FieldByName("NR")->SetValue(2);
+    EXPECT_EQ(Items(), "b");
+    orders.Cancel();
+    EXPECT_EQ(Items(), "d");
+    while (orders.RecordCount() > 0)
+        orders.Delete();
+    EXPECT_EQ(lines.RecordCount(), 0);
+    lines.SetMasterSource(nullptr);
+    EXPECT_EQ(Items(), "abcnd");
+}
+
 // A control on a dataset's field through the platform's field link: it shows the field's text
 // and writes `typed` back when it is modified.
 class ShownField {
