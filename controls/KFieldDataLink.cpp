@@ -85,12 +85,18 @@ void TKFieldDataLink::FocusControl(TField*& field) {
 }
 
 void TKFieldDataLink::LayoutChanged() {
+    const TField* kept = Field();
     UpdateField();
+    // Moves made while the controls were disabled reached no control.
+    if (kept && Field() == kept && shownAt_ != DataSet()->ControlsEnabledCount())
+        RecordChanged(nullptr);
 }
 
 void TKFieldDataLink::RecordChanged(TField* field) {
     if (field && field != Field())
         return;
+    if (const TDataSet* dataSet = DataSet())
+        shownAt_ = dataSet->ControlsEnabledCount();
     Notify(OnDataChange);
     modified_ = false;
 }

@@ -16,7 +16,10 @@ class TComponent;
 // an open dataset).
 //
 // A look-up that finds the field already bound, or fails, leaves the binding alone; binding the
-// same field again notifies nobody. The link ignores the dataset's disabled-state notification,
+// same field again notifies nobody, unless the control last showed the field before the
+// dataset's controls were last enabled again: then the record shown may no longer be the current
+// one, and the control is told to show the field again. The link ignores the dataset's
+// disabled-state notification,
 // so while the dataset's controls are disabled it keeps its field and states; the field stays a
 // live object meanwhile (the dataset keeps fields it lets go of until its controls are enabled
 // again, when the link looks its field up again), and the link holds it weakly, so a field
@@ -77,4 +80,6 @@ private:
     TComponent* control_ = nullptr;
     bool editing_ = false;
     bool modified_ = false;
+    // The dataset's ControlsEnabledCount when the control was last told to show the field.
+    int shownAt_ = 0;
 };

@@ -709,6 +709,7 @@ void TDataSet::DisableControls() {
 void TDataSet::EnableControls() {
     if (disableCount_ == 0 || --disableCount_ > 0)
         return;
+    ++enabledCount_;
     // Every link is told, even after one has failed: each must let go of the fields kept for it
     // before they go.
     std::exception_ptr failure;

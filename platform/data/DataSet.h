@@ -152,6 +152,9 @@ public:
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return disableCount_ != 0; }
+    // How many times the controls were enabled again: what a link showed before the last time
+    // may be a record that is no longer the current one.
+    int ControlsEnabledCount() const { return enabledCount_; }
 
     // The data source of the dataset this one is a detail of; nothing for most datasets.
     virtual TDataSource* MasterSource() const;
@@ -252,6 +255,7 @@ private:
     std::vector<bool>* calcAssigned_ = nullptr;
 
     int disableCount_ = 0;
+    int enabledCount_ = 0;
     bool openChangedWhileDisabled_ = false;
     bool layoutChangedWhileDisabled_ = false;
 };

@@ -268,21 +268,53 @@ TEST_F(KFieldDataLinkTest, ClosingWhileControlsAreDisabledUnbindsOnlyWhenEnabled
     EXPECT_EQ(Link().Field(), nullptr);
 }
 
-TEST_F(KFieldDataLinkTest, FieldsThatSurviveReopeningStayBoundSilently) {
+// Moves made while the controls are disabled reach no control; once they are enabled every
+// control shows the current record's value, also where the link keeps its field over the layout
+// change that the enabling sends.
+TEST_F(KFieldDataLinkTest, OnceTheControlsAreEnabledTheControlShowsTheCurrentRecord) {
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        QString shown;
+    } const cases[] = {
+        {"a field bound during a reload",
+         [&] { data.Close(), data.Open(), Link().SetFieldName("ID"); }, "2"},
+        {"the field's layout changed", [&] { Name()->SetDisplayWidth(5); }, "b"},
+        {"nothing else", [] {}, "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.First();
+        Link().SetFieldName("NAZWA");
+        data.DisableControls();
+        c.meanwhile();
+        data.Next();
+        data.EnableControls();
+        EXPECT_EQ(control->shown, c.shown);
+    }
+}
+
+// Fields of the dataset's own survive a reload: the link keeps its field and is told to show it
+// again, the current record being perhaps another.
+TEST_F(KFieldDataLinkTest, FieldsThatSurviveReopeningStayBoundAndShowTheCurrentRecord) {
     TMemoryDataSet own;
     own.FieldDefs().Add("NAZWA", ftString);
     TField& name = own.AddField("NAZWA", ftString);
     own.Open();
     own.AppendRecord({QString("x")});
+    own.AppendRecord({QString("y")});
+    own.First();
     source.SetDataSet(&own);
     ASSERT_EQ(Link().Field(), &name);
     Take();
     own.DisableControls();
     own.Close();
     own.Open();
+    own.Next();
     own.EnableControls();
     EXPECT_EQ(Link().Field(), &name);
-    EXPECT_EQ(Take(), "");
+    EXPECT_EQ(Take(), "data");
+    EXPECT_EQ(control->shown, "y");
     source.SetDataSet(nullptr);
 }
 
