@@ -58,7 +58,9 @@ void TKFieldDataLink::SetField(TField* field) {
 }
 
 void TKFieldDataLink::UpdateField() {
-    if (Active() && !fieldName_.isEmpty())
+    // A dataset closed while its controls are disabled leaves the link active, but its fields
+    // are gone: there is nothing to look up.
+    if (Active() && DataSet()->Active() && !fieldName_.isEmpty())
         SetField(control_ ? GetFieldProperty(DataSet(), control_, fieldName_)
                           : DataSet()->FieldByName(fieldName_));
     else
@@ -83,12 +85,18 @@ void TKFieldDataLink::FocusControl(TField*& field) {
 }
 
 void TKFieldDataLink::LayoutChanged() {
+    const TField* kept = Field();
     UpdateField();
+    // Moves made while the controls were disabled reached no control.
+    if (kept && Field() == kept && shownAt_ != DataSet()->ControlsEnabledCount())
+        RecordChanged(nullptr);
 }
 
 void TKFieldDataLink::RecordChanged(TField* field) {
     if (field && field != Field())
         return;
+    if (const TDataSet* dataSet = DataSet())
+        shownAt_ = dataSet->ControlsEnabledCount();
     Notify(OnDataChange);
     modified_ = false;
 }

@@ -16,7 +16,10 @@ class TComponent;
 // an open dataset).
 //
 // A look-up that finds the field already bound, or fails, leaves the binding alone; binding the
-// same field again notifies nobody. The link ignores the dataset's disabled-state notification,
+// same field again notifies nobody, unless the control last showed the field before the
+// dataset's controls were last enabled again: then the record shown may no longer be the current
+// one, and the control is told to show the field again. The link ignores the dataset's
+// disabled-state notification,
 // so while the dataset's controls are disabled it keeps its field and states; the field stays a
 // live object meanwhile (the dataset keeps fields it lets go of until its controls are enabled
 // again, when the link looks its field up again), and the link holds it weakly, so a field
@@ -34,7 +37,8 @@ public:
     const QString& FieldName() const { return fieldName_; }
     // A different name (case-sensitive) is stored, then looked up; a name the open dataset does
     // not have raises "Field '%s' not found" (prefixed "%s: " by the control's name, or by the
-    // dataset's without a control) and keeps the field bound before.
+    // dataset's without a control) and keeps the field bound before. A dataset closed while its
+    // controls are disabled has nothing to look up: the link binds no field until it is open.
     void SetFieldName(const QString& fieldName);
     TComponent* Control() const { return control_; }
     void SetControl(TComponent* control) { control_ = control; }
@@ -76,4 +80,6 @@ private:
     TComponent* control_ = nullptr;
     bool editing_ = false;
     bool modified_ = false;
+    // The dataset's ControlsEnabledCount when the control was last told to show the field.
+    int shownAt_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/gui/Classes.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 TDataLink::~TDataLink() {
@@ -44,20 +45,35 @@ void TDataLink::SetReadOnly(bool readOnly) {
 }
 
 void TDataLink::UpdateState() {
-    const TDataSetState state = dataSource_ ? dataSource_->State() : dsInactive;
-    const bool active = state != dsInactive;
+    const auto state = [this] { return dataSource_ ? dataSource_->State() : dsInactive; };
+    // A link that fails as it turns active or inactive still takes the editing state, so it never
+    // edits a dataset that went; the failure passes on after.
+    std::exception_ptr failure;
+    const bool active = state() != dsInactive;
     if (active != active_) {
         active_ = active;
         firstRecord_ = 0;
         if (active)
             UpdateRange();
-        ActiveChanged();
+        try {
+            ActiveChanged();
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
-    const bool editing = (state == dsEdit || state == dsInsert || state == dsSetKey) && !readOnly_;
+    const TDataSetState now = state();
+    const bool editing = (now == dsEdit || now == dsInsert || now == dsSetKey) && !readOnly_;
     if (editing != editing_) {
         editing_ = editing;
-        EditingChanged();
+        try {
+            EditingChanged();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
     }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 bool TDataLink::Edit() {

@@ -82,9 +82,15 @@ void TDataSet::RemoveDataSource(TDataSource* dataSource) {
     dataSource->UpdateState();
 }
 
+// Only on the way out, where no failure can pass on: a link that fails as it is let go of (a
+// detail that drops a record it could not save) is let go of all the same.
 void TDataSet::DetachDataSources() {
-    while (!dataSources_.empty())
-        RemoveDataSource(dataSources_.back());
+    while (!dataSources_.empty()) {
+        try {
+            RemoveDataSource(dataSources_.back());
+        } catch (...) {
+        }
+    }
 }
 
 // Fields
@@ -357,10 +363,15 @@ void TDataSet::Post() {
 }
 
 void TDataSet::Cancel() {
+    if (state_ == dsEdit || state_ == dsInsert)
+        DataEvent(deCheckBrowseMode);
+    DropChanges();
+}
+
+void TDataSet::DropChanges() {
     switch (state_) {
     case dsEdit:
     case dsInsert: {
-        DataEvent(deCheckBrowseMode);
         const int count = InternalRecordCount();
         if (state_ == dsInsert)
             recNo_ = std::min(recNo_, count - 1);
@@ -672,8 +683,12 @@ void TDataSet::DataEvent(TDataEvent event, const TDataEventInfo& info) {
     default:
         break;
     }
-    if (notify)
-        NotifyDataSources(sent, sentInfo, nullptr);
+    if (!notify)
+        return;
+    std::exception_ptr failure;
+    NotifyDataSources(sent, sentInfo, &failure);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TDataSet::NotifyDataSources(TDataEvent event, const TDataEventInfo& info,
@@ -686,7 +701,6 @@ void TDataSet::NotifyDataSources(TDataEvent event, const TDataEventInfo& info,
 
 void TDataSet::DisableControls() {
     if (disableCount_++ == 0) {
-        disableState_ = state_;
         openChangedWhileDisabled_ = false;
         layoutChangedWhileDisabled_ = false;
     }
@@ -695,12 +709,14 @@ void TDataSet::DisableControls() {
 void TDataSet::EnableControls() {
     if (disableCount_ == 0 || --disableCount_ > 0)
         return;
+    ++enabledCount_;
     // Every link is told, even after one has failed: each must let go of the fields kept for it
     // before they go.
     std::exception_ptr failure;
     shownRecNo_ = -1;
-    if (state_ != disableState_)
-        NotifyDataSources(deUpdateState, {}, &failure);
+    // Sent also when the state is back to the one of the disabling: a data source taken again
+    // meanwhile took the state of that moment. One that agrees with the dataset tells nothing.
+    NotifyDataSources(deUpdateState, {}, &failure);
     if (state_ != dsInactive)
         NotifyDataSources(openChangedWhileDisabled_ || layoutChangedWhileDisabled_
                               ? deLayoutChange

@@ -40,14 +40,17 @@ private:
 //
 // States: inactive (closed); browse; edit and insert (the current record is being changed in a
 // buffer until Post or Cancel); set-key (the fields hold the key that GotoKey looks for).
-// Moving the cursor, Locate and Close first leave edit mode as CheckBrowseMode does: a modified
-// record is posted, an unmodified one cancelled. Close drops an unposted record.
+// Moving the cursor and Locate first leave edit mode as CheckBrowseMode does: a modified record is
+// posted, an unmodified one cancelled. Close drops an unposted record.
 //
 // Records are numbered from 0 in the order shown; while a record is inserted it takes its place
 // among them. A concrete dataset keeps the records (the Internal operations below).
 //
 // Errors are EDatabaseError with the messages of DBConsts.h, prefixed "%s: " by the dataset's
 // name when it has one.
+//
+// Every data link hears every notification, even after one has failed; the first failure passes
+// on once they are all told.
 class TDataSet : public TComponent {
 public:
     explicit TDataSet(TComponent* owner = nullptr);
@@ -78,7 +81,9 @@ public:
     // field) and shows the first record. On failure (a data link's on the opening too) the
     // dataset stays closed.
     void Open();
-    // Fields made from the definitions go away with the closing.
+    // Fields made from the definitions go away with the closing. It is done even when a data
+    // link fails on it (a detail that cannot save the record it holds drops it); the first
+    // failure passes on once every link has heard it.
     void Close();
     TDataSetState State() const { return calculating_ ? dsCalcFields : state_; }
 
@@ -138,8 +143,8 @@ public:
 
     // While the controls are disabled the data links hear nothing but, in place of each state
     // change, a disabled-state notification telling whether the dataset is open. When the last
-    // DisableControls is matched, the dataset sends a state change when its state differs from
-    // the one it had at the first DisableControls; then, when it is open, a layout change when
+    // DisableControls is matched, every data source takes the dataset's state, which its links
+    // hear when it differs from the data source's; then, when it is open, a layout change when
     // it was opened or closed or its layout changed in between, else a change of the whole
     // dataset. Fields it let go of in between live on, without a dataset, until then.
     // Every data link is told even when one fails (a link that fails lets go of the fields it
@@ -147,6 +152,9 @@ public:
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return disableCount_ != 0; }
+    // How many times the controls were enabled again: what a link showed before the last time
+    // may be a record that is no longer the current one.
+    int ControlsEnabledCount() const { return enabledCount_; }
 
     // The data source of the dataset this one is a detail of; nothing for most datasets.
     virtual TDataSource* MasterSource() const;
@@ -183,6 +191,9 @@ protected:
     // Called first by the destructor of a concrete dataset: detaches the data sources (their
     // links turn inactive while the dataset is whole) and closes.
     void DestroyingDataSet();
+    // Leaves edit, insert or set-key mode dropping what was not posted, without first asking the
+    // details to save (Cancel asks them): for a dataset that must go on whatever they hold.
+    void DropChanges();
 
     void Notification(TComponent* component, TOperation operation) override;
 
@@ -244,7 +255,7 @@ private:
     std::vector<bool>* calcAssigned_ = nullptr;
 
     int disableCount_ = 0;
-    TDataSetState disableState_ = dsInactive;
+    int enabledCount_ = 0;
     bool openChangedWhileDisabled_ = false;
     bool layoutChangedWhileDisabled_ = false;
 };

@@ -12,8 +12,14 @@ TDataSource::~TDataSource() {
     Destroying();
     // The links go first, while the dataset is still there: each then sees itself left without
     // a data source, as when it is given none (a detail dataset shows all its records again).
-    while (!dataLinks_.empty())
-        RemoveDataLink(dataLinks_.back());
+    // No failure can pass on from here: a link that fails as it goes (a detail that drops a
+    // record it could not save) is let go of all the same.
+    while (!dataLinks_.empty()) {
+        try {
+            RemoveDataLink(dataLinks_.back());
+        } catch (...) {
+        }
+    }
     SetDataSet(nullptr);
 }
 
@@ -96,9 +102,13 @@ void TDataSource::UpdateState(std::exception_ptr* failure) {
     SetState(enabled_ && dataSet_ ? dataSet_->state_ : dsInactive, failure);
 }
 
+// Every link hears the change even when one fails, or a link would stay on fields that go.
 void TDataSource::SetState(TDataSetState state, std::exception_ptr* failure) {
     if (state == state_)
         return;
     state_ = state;
-    NotifyDataLinks(deUpdateState, {}, failure);
+    std::exception_ptr own;
+    NotifyDataLinks(deUpdateState, {}, failure ? failure : &own);
+    if (own)
+        std::rethrow_exception(own);
 }

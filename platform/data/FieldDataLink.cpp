@@ -1,8 +1,10 @@
 #include "platform/data/FieldDataLink.h"
 
+#include "platform/data/DBConsts.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/gui/Controls.h"
+#include "platform/rtl/Format.h"
 
 #include <QWidget>
 
@@ -57,21 +59,24 @@ void TFieldDataLink::SetField(TField* field) {
     RecordChanged(nullptr);
 }
 
-void TFieldDataLink::UpdateField() {
-    if (!Active() || fieldName_.isEmpty()) {
+bool TFieldDataLink::BindField() {
+    // A dataset closed while its controls are disabled leaves the link active, but its fields
+    // are gone.
+    if (!Active() || !DataSet()->Active() || fieldName_.isEmpty()) {
         SetField(nullptr);
-        return;
+        return true;
     }
-    TField* field = nullptr;
-    try {
-        field = control_ ? GetFieldProperty(DataSet(), control_, fieldName_)
-                         : DataSet()->FieldByName(fieldName_);
-    } catch (...) {
-        SetField(nullptr);
-        throw;
-    }
-    field_ = nullptr;
+    TField* field = DataSet()->FindField(fieldName_);
+    if (field)
+        field_ = nullptr;
     SetField(field);
+    return field != nullptr;
+}
+
+void TFieldDataLink::UpdateField() {
+    if (!BindField())
+        DatabaseError(Format(SFieldNotFound, {fieldName_}),
+                      control_ ? control_ : static_cast<const TComponent*>(DataSet()));
 }
 
 void TFieldDataLink::ActiveChanged() {
@@ -95,7 +100,7 @@ void TFieldDataLink::FocusControl(TField*& field) {
 }
 
 void TFieldDataLink::LayoutChanged() {
-    UpdateField();
+    BindField();
 }
 
 void TFieldDataLink::RecordChanged(TField* field) {
@@ -118,7 +123,7 @@ void TFieldDataLink::DataEvent(TDataEvent event, const TDataEventInfo& info) {
     if (event != deDisabledStateChange)
         return;
     if (info.Open) {
-        UpdateField();
+        BindField();
     } else if (field_) {
         // The field may go with the closing; the control hears of it when the link next binds
         // or lets go, at the latest when the controls are enabled again.

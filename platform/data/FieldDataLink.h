@@ -13,12 +13,15 @@ class TComponent;
 // (write the control's value into the field) and active change.
 //
 // Every look-up unbinds the field first, so it notifies the control even when it finds the same
-// field, and a failed look-up leaves no field bound and notifies the control too. While the
-// dataset's controls are disabled the link follows the disabled-state notification: it looks
-// the field up again when the dataset is open, and lets go of it when the dataset is closed,
-// notifying the control when it next binds or lets go (at the latest when the controls are
-// enabled again or the dataset goes). The control hears the link turn active and inactive in
-// pairs: an activation whose look-up fails is not told, nor is its end.
+// field, and a failed look-up leaves no field bound and notifies the control too. A name the
+// dataset lacks is refused where it is set (SetFieldName) and when the link turns active; the
+// look-ups of the dataset's later layout and state changes find none and raise nothing, so an
+// operation of the dataset never fails for it. While the dataset's controls are disabled the
+// link follows the disabled-state notification: it looks the field up again when the dataset is
+// open, and lets go of it when the dataset is closed (and, closed, looks nothing up), notifying
+// the control when it next binds or lets go (at the latest when the controls are enabled again
+// or the dataset goes). The control hears the link turn active and inactive in pairs: an
+// activation whose look-up fails is not told, nor is its end.
 class TFieldDataLink : public TDataLink {
 public:
     TFieldDataLink();
@@ -63,6 +66,9 @@ protected:
 private:
     void SetEditing(bool editing);
     void SetField(TField* field);
+    // Binds the field named, or none; false when the open dataset lacks it.
+    bool BindField();
+    // The same, raising "Field '%s' not found" when the dataset lacks it.
     void UpdateField();
     void Notify(const TDataLinkEvent& event);
 

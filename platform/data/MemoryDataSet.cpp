@@ -7,6 +7,7 @@
 #include "platform/rtl/Format.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 
 // Follows the master's dataset: every move, change of the whole dataset, change of a master
@@ -78,12 +79,36 @@ bool TMemoryDataSet::IsMasterField(const TField* field) const {
     return std::find(fields.begin(), fields.end(), field) != fields.end();
 }
 
+// A master that could not wait for the detail's save (it was freed, its data source disabled, its
+// key edited) is followed all the same: the record the detail could not save is dropped, never
+// stored among another master's records, and the save's failure passes on once the detail shows
+// the master's records.
 void TMemoryDataSet::MasterChanged() {
     if (!Active() || ComponentState().Contains(csDestroying))
         return;
-    CheckBrowseMode();
+    std::exception_ptr failure;
+    const auto keepFirst = [&failure] {
+        if (!failure)
+            failure = std::current_exception();
+    };
+    try {
+        CheckBrowseMode();
+    } catch (...) {
+        keepFirst();
+        try {
+            DropChanges();
+        } catch (...) {
+            keepFirst();
+        }
+    }
     RebuildView();
-    RecordsReplaced();
+    try {
+        RecordsReplaced();
+    } catch (...) {
+        keepFirst();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TMemoryDataSet::MasterOpenChanged(bool open) {
@@ -138,12 +163,16 @@ void TMemoryDataSet::RebuildView() {
             view_.push_back(i);
 }
 
+// Null equals nothing, as in SQL: a master without a current record, or one whose key is not yet
+// given, shows no record, not even those whose key is Null.
 bool TMemoryDataSet::InView(const TRecord& record) const {
     if (!filter_.masterActive)
         return false;
-    for (std::size_t i = 0; i < filter_.detailColumns.size(); ++i)
-        if (!VarEquals(ValueOf(record, filter_.detailColumns[i]), filter_.masterValues[i]))
+    for (std::size_t i = 0; i < filter_.detailColumns.size(); ++i) {
+        const Variant& master = filter_.masterValues[i];
+        if (VarIsNull(master) || !VarEquals(ValueOf(record, filter_.detailColumns[i]), master))
             return false;
+    }
     return true;
 }
 
@@ -153,8 +182,7 @@ int TMemoryDataSet::RecordIndex(int record) const {
 
 const Variant& TMemoryDataSet::ValueOf(const TRecord& record, int column) {
     static const Variant null;
-    return column >= 0 && std::size_t(column) < record.size() ? record[std::size_t(column)]
-                                                              : null;
+    return column >= 0 && std::size_t(column) < record.size() ? record[std::size_t(column)] : null;
 }
 
 // Columns are matched by name, so records keep their values when the fields are made anew.

@@ -14,9 +14,12 @@
 // with "Field '%s' has no next number after %d".
 //
 // As a detail of a master data source it shows only the records whose DetailFields equal the
-// master's current MasterFields, follows the master's moves and changes, and gives a new record
+// master's current MasterFields (a Null equals nothing, so a master without a current record
+// shows none), follows the master's moves and changes, and gives a new record
 // the master's values; with the master inactive (its dataset closed, even while its controls are
-// disabled) it shows no record.
+// disabled) it shows no record. A move of the master waits for the detail to save the record it
+// holds; any other change is followed even when that save fails: the record is dropped and the
+// save's failure passes on.
 class TMemoryDataSet : public TDataSet {
 public:
     explicit TMemoryDataSet(TComponent* owner = nullptr);
@@ -82,8 +85,8 @@ private:
     int NextAutoInc(const TAutoIncColumn& autoInc) const;
     void RecountAutoIncs(const TRecord* before, const TRecord* after);
 
-    std::vector<QString> columns_;   // upper-case field names, kept over Close and Open
-    std::vector<int> fieldColumns_;  // by field index: the field's column, or -1 when not stored
+    std::vector<QString> columns_;  // upper-case field names, kept over Close and Open
+    std::vector<int> fieldColumns_; // by field index: the field's column, or -1 when not stored
     std::vector<TRecord> records_;
     TFilter filter_;
     std::vector<int> view_; // when filtered: indexes of the records shown, in order

@@ -268,21 +268,53 @@ TEST_F(KFieldDataLinkTest, ClosingWhileControlsAreDisabledUnbindsOnlyWhenEnabled
     EXPECT_EQ(Link().Field(), nullptr);
 }
 
-TEST_F(KFieldDataLinkTest, FieldsThatSurviveReopeningStayBoundSilently) {
+// Moves made while the controls are disabled reach no control; once they are enabled every
+// control shows the current record's value, also where the link keeps its field over the layout
+// change that the enabling sends.
+TEST_F(KFieldDataLinkTest, OnceTheControlsAreEnabledTheControlShowsTheCurrentRecord) {
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        QString shown;
+    } const cases[] = {
+        {"a field bound during a reload",
+         [&] { data.Close(), data.Open(), Link().SetFieldName("ID"); }, "2"},
+        {"the field's layout changed", [&] { Name()->SetDisplayWidth(5); }, "b"},
+        {"nothing else", [] {}, "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.First();
+        Link().SetFieldName("NAZWA");
+        data.DisableControls();
+        c.meanwhile();
+        data.Next();
+        data.EnableControls();
+        EXPECT_EQ(control->shown, c.shown);
+    }
+}
+
+// Fields of the dataset's own survive a reload: the link keeps its field and is told to show it
+// again, the current record being perhaps another.
+TEST_F(KFieldDataLinkTest, FieldsThatSurviveReopeningStayBoundAndShowTheCurrentRecord) {
     TMemoryDataSet own;
     own.FieldDefs().Add("NAZWA", ftString);
     TField& name = own.AddField("NAZWA", ftString);
     own.Open();
     own.AppendRecord({QString("x")});
+    own.AppendRecord({QString("y")});
+    own.First();
     source.SetDataSet(&own);
     ASSERT_EQ(Link().Field(), &name);
     Take();
     own.DisableControls();
     own.Close();
     own.Open();
+    own.Next();
     own.EnableControls();
     EXPECT_EQ(Link().Field(), &name);
-    EXPECT_EQ(Take(), "");
+    EXPECT_EQ(Take(), "data");
+    EXPECT_EQ(control->shown, "y");
     source.SetDataSet(nullptr);
 }
 
@@ -320,6 +352,19 @@ TEST_F(KFieldDataLinkTest, AFieldFreedAfterAFailedLookUpReadsAsNone) {
     EXPECT_THROW(data.EnableControls(), EDatabaseError);
     EXPECT_EQ(Link().Field(), nullptr);
     EXPECT_FALSE(data.ControlsDisabled());
+}
+
+// While the dataset is closed under disabled controls the link looks nothing up, as when it is
+// inactive: a name set then is found once the controls are enabled.
+TEST_F(KFieldDataLinkTest, ANameSetWhileTheDatasetIsClosedUnderDisabledControlsIsFoundLater) {
+    data.DisableControls();
+    data.Close();
+    Link().SetFieldName("ID");
+    EXPECT_EQ(Link().Field(), nullptr);
+    data.Open();
+    data.EnableControls();
+    EXPECT_EQ(Link().Field(), data.FieldByName("ID"));
+    EXPECT_EQ(control->shown, "1");
 }
 
 TEST_F(KFieldDataLinkTest, FreeingTheControlUnbindsWithTheCallbacks) {

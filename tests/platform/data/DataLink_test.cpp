@@ -231,6 +231,35 @@ private:
     QString fieldName_;
 };
 
+// A data source taken again while the controls are disabled takes the dataset's state then; when
+// the dataset is back in its state of the disabling, the enabling still brings the data source
+// and its links to the dataset's state.
+TEST_F(DataLinkTest, ADataSourceTakenAgainWhileDisabledHasTheDatasetsStateOnceEnabled) {
+    struct Case {
+        const char* name;
+        std::function<void()> takenAgain; // while disabled, the dataset browsing
+        const char* log;                  // what the link hears meanwhile
+    } const cases[] = {
+        {"enabled while the dataset is closed",
+         [&] { source.SetEnabled(false), data.Close(), source.SetEnabled(true), data.Open(); },
+         "inactive"},
+        {"given the dataset again while it edits",
+         [&] { source.SetDataSet(nullptr), data.Edit(), source.SetDataSet(&data), data.Cancel(); },
+         "inactive active editing disabled:open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.DisableControls();
+        c.takenAgain();
+        EXPECT_EQ(link.Take(), c.log);
+        data.EnableControls();
+        EXPECT_EQ(source.State(), dsBrowse);
+        EXPECT_TRUE(link.Active());
+        EXPECT_FALSE(link.Editing());
+        link.Take();
+    }
+}
+
 TEST_F(DataLinkTest, LinksFailingAsTheControlsAreEnabledLeaveNoLinkWithAFreedField) {
     data.Close();
     data.FieldDefs().Add("CENA", ftFloat);
@@ -296,6 +325,34 @@ TEST_F(DataLinkTest, ALinkFailingOnTheOpeningLeavesTheDatasetClosed) {
     data.Open();
     EXPECT_EQ(Id(), 1);
     EXPECT_EQ(link.Take(), "active");
+}
+
+// A link failing as its dataset closes: the closing is done, that link leaves editing all the
+// same, and every other link hears it; the failure passes on.
+TEST_F(DataLinkTest, ALinkFailingOnTheClosingLeavesNoLinkActiveOrEditing) {
+    class RefusingLink : public TDataLink {
+    protected:
+        void ActiveChanged() override {
+            if (!Active())
+                throw Exception("refused");
+        }
+    };
+    // Attached after the recording link, it is told first.
+    RefusingLink refusing;
+    refusing.SetDataSource(&source);
+    data.Edit();
+    ASSERT_TRUE(refusing.Editing());
+    link.Take();
+    try {
+        data.Close();
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "refused");
+    }
+    EXPECT_FALSE(data.Active());
+    EXPECT_FALSE(refusing.Editing());
+    EXPECT_FALSE(link.Active());
+    EXPECT_EQ(link.Take(), "inactive browsing");
 }
 
 TEST_F(DataLinkTest, LinksWithoutTheVisualFlagAreToldFirst) {

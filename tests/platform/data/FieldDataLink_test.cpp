@@ -167,6 +167,65 @@ TEST_F(FieldDataLinkTest, AFailedLookUpOnActivationTellsNoActiveChange) {
     }
 }
 
+// A name the dataset lacks is refused where it is set; after that the link shows nothing, and the
+// dataset's own operations, under disabled controls too, do their work and report success: the
+// record is stored once.
+TEST_F(FieldDataLinkTest, AFieldNotFoundIsSaidWhereItIsSetAndByNoLaterOperation) {
+    Take();
+    EXPECT_EQ(DatabaseErrorOf([&] { link.SetFieldName("BRAK"); }), "Grupa: Field 'BRAK' not found");
+    EXPECT_EQ(Take(), "data:- ");
+    data.FieldByName("ID")->SetReadOnly(true);
+    data.DisableControls();
+    data.Append();
+    EXPECT_EQ(data.State(), dsInsert);
+    data.FieldByName("NAZWA")->SetText("c");
+    data.Post();
+    EXPECT_EQ(data.State(), dsBrowse);
+    data.FieldByName("NAZWA")->SetDisplayWidth(5);
+    data.EnableControls();
+    EXPECT_EQ(data.RecordCount(), 3);
+    EXPECT_EQ(link.Field(), nullptr);
+    EXPECT_EQ(Take(), "");
+
+    // A detail's save, set off by its master's move, is no different.
+    TMemoryDataSet orders;
+    orders.FieldDefs().Add("NR", ftInteger);
+    orders.Open();
+    orders.AppendRecord({1});
+    orders.AppendRecord({2});
+    orders.First();
+    TDataSource ordersSource;
+    ordersSource.SetDataSet(&orders);
+    data.SetMasterFields("NR");
+    data.SetDetailFields("ID");
+    data.SetMasterSource(&ordersSource);
+    data.DisableControls();
+    data.Edit();
+    data.FieldByName("NAZWA")->SetText("a2");
+    orders.Next();
+    EXPECT_EQ(data.FieldByName("NAZWA")->Text(), "b");
+    orders.Prior();
+    EXPECT_EQ(data.FieldByName("NAZWA")->Text(), "a2");
+    data.EnableControls();
+    data.SetMasterSource(nullptr);
+}
+
+// While the dataset is closed under disabled controls the link looks nothing up, as when it is
+// inactive: a name set then is found once the dataset opens.
+TEST_F(FieldDataLinkTest, ANameSetWhileTheDatasetIsClosedUnderDisabledControlsIsFoundOnOpening) {
+    data.DisableControls();
+    data.Close();
+    Take();
+    link.SetFieldName("ID");
+    EXPECT_EQ(link.Field(), nullptr);
+    data.Open();
+    EXPECT_EQ(link.Field(), data.FieldByName("ID"));
+    data.EnableControls();
+    EXPECT_EQ(link.Field(), data.FieldByName("ID"));
+    EXPECT_EQ(Take().substr(0, 7), "data:- ");
+    EXPECT_EQ(DatabaseErrorOf([&] { link.SetFieldName("BRAK"); }), "Grupa: Field 'BRAK' not found");
+}
+
 TEST_F(FieldDataLinkTest, FocusesItsControlWhenItCan) {
     control.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));

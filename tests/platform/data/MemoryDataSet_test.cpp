@@ -1,6 +1,7 @@
 #include "platform/data/MemoryDataSet.h"
 
 #include "platform/data/DataSource.h"
+#include "platform/data/FieldDataLink.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/support/DatabaseErrorOf.h"
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -309,9 +311,7 @@ TEST_F(MemoryDataSetTest, AutoIncrementFollowsTheHighestNumberHeld) {
         numbered.AppendRecord({Null()});
         return nr().Value().toInt();
     };
-    const auto at = [&](int number) {
-        EXPECT_TRUE(numbered.Locate("NR", number));
-    };
+    const auto at = [&](int number) { EXPECT_TRUE(numbered.Locate("NR", number)); };
     struct Step {
         const char* name;
         std::function<void()> change;
@@ -322,12 +322,14 @@ TEST_F(MemoryDataSetTest, AutoIncrementFollowsTheHighestNumberHeld) {
         {"a middle one deleted", [&] { at(2), numbered.Delete(); }, 4},
         {"renumbered above", [&] { at(1), numbered.Edit(), nr().SetValue(10), numbered.Post(); },
          11},
-        {"the highest gone, the next renumbered below", [&] {
+        {"the highest gone, the next renumbered below",
+         [&] {
              at(11), numbered.Delete();
              at(10), numbered.Edit(), nr().SetValue(2), numbered.Post();
          },
          5},
-        {"emptied in edit takes the next", [&] {
+        {"emptied in edit takes the next",
+         [&] {
              at(5), numbered.Edit(), nr().SetValue(Null()), numbered.Post();
              EXPECT_EQ(nr().Value(), 6);
          },
@@ -602,6 +604,173 @@ TEST_F(MasterDetailTest, AMasterClosedWhileItsControlsAreDisabledIsInactive) {
     EXPECT_EQ(Items(), "abcdxy");
 }
 
+// A master without a current record (empty, or inserting one that has no key yet) matches no
+// detail record, not even those whose key is Null: Null equals nothing.
+TEST_F(MasterDetailTest, AMasterWithoutACurrentRecordMatchesNoDetailRecord) {
+    lines.Append();
+    lines.FieldByName("ZAM")->Clear();
+    lines.FieldByName("POZ")->SetText("n");
+    lines.Post();
+    EXPECT_EQ(Items(), "ac");
+    orders.Append();
+    EXPECT_EQ(lines.RecordCount(), 0);
+    orders.FieldByName("NR")->SetValue(2);
+    EXPECT_EQ(Items(), "b");
+    orders.Cancel();
+    EXPECT_EQ(Items(), "d");
+    while (orders.RecordCount() > 0)
+        orders.Delete();
+    EXPECT_EQ(lines.RecordCount(), 0);
+    lines.SetMasterSource(nullptr);
+    EXPECT_EQ(Items(), "abcnd");
+}
+
+// A control on a dataset's field through the platform's field link: it shows the field's text
+// and writes `typed` back when it is modified.
+class ShownField {
+public:
+    ShownField(TDataSource& source, const QString& fieldName) {
+        link.OnDataChange = [this](TDataLink*) {
+            shown = link.Field() ? link.Field()->Text() : QString("-");
+        };
+        link.OnUpdateData = [this](TDataLink*) { link.Field()->SetText(typed); };
+        link.SetDataSource(&source);
+        link.SetFieldName(fieldName);
+    }
+
+    QString shown;
+    QString typed;
+    TFieldDataLink link; // last: freed first, it still shows
+};
+
+const QString TooLong = QStringLiteral("far too long for the item");
+const QString TooLongError = QStringLiteral(
+    "'far too long for the item' is too long for field 'POZ', which holds 20 characters");
+
+// The master is closed (to be loaded again) while its detail holds an edit that the control's
+// write spoils: the closing is done and every link hears it, also while the master's controls are
+// disabled; the detail drops the record it could not save, and the save's error is shown. No
+// control keeps a field that went with the closing.
+TEST_F(MasterDetailTest, AMasterClosedOverADetailsRefusedSaveIsClosedForEveryLink) {
+    TDataSource linesSource;
+    linesSource.SetDataSet(&lines);
+    ShownField item(linesSource, "POZ");
+    ShownField order(ordersSource, "NR");
+    for (const bool disabled : {false, true}) {
+        SCOPED_TRACE(disabled ? "controls disabled" : "controls enabled");
+        orders.First();
+        orders.Next();
+        if (disabled)
+            orders.DisableControls();
+        lines.Edit();
+        item.typed = TooLong;
+        item.link.Modified();
+        EXPECT_EQ(DatabaseErrorOf([&] { orders.Close(); }), TooLongError);
+        EXPECT_FALSE(orders.Active());
+        EXPECT_EQ(lines.State(), dsBrowse);
+        EXPECT_EQ(lines.RecordCount(), 0);
+        EXPECT_EQ(item.shown, "");
+        if (!disabled) {
+            EXPECT_EQ(order.link.Field(), nullptr);
+            EXPECT_EQ(order.shown, "-");
+        }
+
+        orders.Open();
+        orders.Next();
+        if (disabled)
+            orders.EnableControls();
+        EXPECT_EQ(order.shown, "2");
+        EXPECT_EQ(Items(), "b");
+        EXPECT_EQ(item.shown, "b");
+    }
+}
+
+// A master that goes on without waiting for its detail: every link hears it, and the detail
+// follows, dropping the record it could not save (never storing it with another master's key);
+// the save's failure passes on where it can.
+TEST_F(MasterDetailTest, ADetailThatCannotSaveDropsItsRecordToFollowItsMaster) {
+    auto masterSource = std::make_unique<TDataSource>();
+    masterSource->SetDataSet(&orders);
+    lines.SetMasterSource(masterSource.get());
+    TDataSource linesSource;
+    linesSource.SetDataSet(&lines);
+    ShownField item(linesSource, "POZ");
+    ShownField order(*masterSource, "NR");
+    struct Way {
+        const char* name;
+        std::function<void()> goOn;
+        QString error;
+        QString items; // the detail's records then
+        QString order; // what the master's control shows then
+    } const ways[] = {
+        {"the master's data source disabled", [&] { masterSource->SetEnabled(false); },
+         TooLongError, "", "-"},
+        {"the master's key edited", [&] { orders.FieldByName("NR")->SetValue(3); }, TooLongError,
+         "d", "3"},
+        {"the master's data source freed", [&] { masterSource.reset(); }, "no error", "abcd", "-"},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        orders.Edit();
+        lines.Edit();
+        item.typed = TooLong;
+        item.link.Modified();
+        EXPECT_EQ(DatabaseErrorOf(way.goOn), way.error);
+        EXPECT_EQ(lines.State(), dsBrowse);
+        EXPECT_EQ(order.shown, way.order);
+        EXPECT_EQ(Items(), way.items);
+        if (masterSource) {
+            masterSource->SetEnabled(true);
+            orders.Cancel();
+            EXPECT_EQ(Items(), "ac");
+        }
+    }
+}
+
+// Freed, a master cannot pass a failure on: the detail drops the record it could not save and
+// shows none, its master's data source being inactive; nothing of the edit was stored.
+TEST_F(MasterDetailTest, AMasterFreedOverADetailsRefusedSaveLeavesTheDetailWhole) {
+    auto master = std::make_unique<TMemoryDataSet>();
+    master->FieldDefs().Add("NR", ftInteger);
+    master->Open();
+    master->AppendRecord({3});
+    TDataSource masterSource;
+    masterSource.SetDataSet(master.get());
+    lines.SetMasterSource(&masterSource);
+    TDataSource linesSource;
+    linesSource.SetDataSet(&lines);
+    ShownField item(linesSource, "POZ");
+    lines.Edit();
+    item.typed = TooLong;
+    item.link.Modified();
+    master.reset();
+    EXPECT_EQ(lines.State(), dsBrowse);
+    EXPECT_EQ(lines.RecordCount(), 0);
+    lines.SetMasterSource(nullptr);
+    EXPECT_EQ(Items(), "abcd");
+}
+
+// A control's handler that fails as the master closes: the closing is done all the same and
+// every other link hears it, so none is left on the fields that went; the failure passes on.
+TEST_F(MasterDetailTest, AHandlerFailingOnTheClosingLeavesNoLinkBehind) {
+    ShownField order(ordersSource, "NR");
+    ShownField failing(ordersSource, "NR");
+    bool failed = false;
+    failing.link.OnDataChange = [&](TDataLink*) {
+        if (!failing.link.Field() && !std::exchange(failed, true))
+            throw EDatabaseError("refused");
+    };
+    EXPECT_EQ(DatabaseErrorOf([&] { orders.Close(); }), "refused");
+    EXPECT_FALSE(orders.Active());
+    EXPECT_EQ(order.link.Field(), nullptr);
+    EXPECT_EQ(order.shown, "-");
+    EXPECT_EQ(lines.RecordCount(), 0);
+    orders.Open();
+    orders.Next();
+    EXPECT_EQ(order.shown, "2");
+    EXPECT_EQ(Items(), "b");
+}
+
 TEST_F(MasterDetailTest, LinkedDatasetsAreKnownAndCirclesRefused) {
     TDataSource linesSource;
     linesSource.SetDataSet(&lines);
@@ -644,7 +813,8 @@ TEST_F(MasterDetailTest, ChangesInTheDetailKeepTheOrderOfAllRecords) {
     } const steps[] = {
         {"inserted before c", [&] { lines.Last(), add(false, "x"); }, "axc"},
         {"appended", [&] { add(true, "y"); }, "axcy"},
-        {"c moved to order 2", [&] {
+        {"c moved to order 2",
+         [&] {
              lines.Locate("POZ", QString("c"));
              lines.Edit();
              lines.FieldByName("ZAM")->SetValue(2);
