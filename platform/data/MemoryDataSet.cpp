@@ -250,6 +250,7 @@ int TMemoryDataSet::InternalPost(int record, bool inserting, const std::vector<V
     if (inserting) {
         RecountAutoIncs(nullptr, &posted);
         records_.insert(records_.begin() + index, std::move(posted));
+        bookmarks_.insert(bookmarks_.begin() + index, InsertBookmark());
     } else {
         RecountAutoIncs(&records_[std::size_t(index)], &posted);
         records_[std::size_t(index)] = std::move(posted);
@@ -288,12 +289,22 @@ void TMemoryDataSet::InternalDelete(int record) {
     const int index = RecordIndex(record);
     RecountAutoIncs(&records_[std::size_t(index)], nullptr);
     records_.erase(records_.begin() + index);
+    bookmarks_.erase(bookmarks_.begin() + index);
     if (masterMoved) {
         RebuildView();
     } else if (filter_.filtered) {
         for (auto later = view_.erase(view_.begin() + record); later != view_.end(); ++later)
             --*later;
     }
+}
+
+TBookmark TMemoryDataSet::InternalGetBookmark(int record) const {
+    return bookmarks_[std::size_t(RecordIndex(record))];
+}
+
+int TMemoryDataSet::InternalBookmarkRecord(const TBookmark& bookmark) const {
+    const auto found = std::find(bookmarks_.begin(), bookmarks_.end(), bookmark);
+    return found == bookmarks_.end() ? -1 : ShownAt(int(found - bookmarks_.begin()));
 }
 
 void TMemoryDataSet::InternalInitRecord(std::vector<Variant>& values) {
