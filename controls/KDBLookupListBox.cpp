@@ -116,6 +116,7 @@ void TKDBLookupListBox::CMFontChanged() {
 // The list
 
 void TKDBLookupListBox::RefreshFromList() {
+    TakeShownRows();
     if (FListActive) {
         FKeyOrScrolled = !VarIsNull(FKeyValue) || !FListSourceLink->DataSet()->Bof();
     } else {
@@ -179,44 +180,64 @@ Variant TKDBLookupListBox::RowKey(int Row) {
     return value;
 }
 
-bool TKDBLookupListBox::ShowsRecord(int Row) const {
-    if (Row < 0 || Row >= VisibleRecords())
-        return false;
-    return !(FListSourceLink->DataSet()->State() == dsInsert && Row == ActiveRow());
+void TKDBLookupListBox::TakeShownRows() {
+    FShownRows.clear();
+    const int visible = VisibleRecords();
+    if (visible == 0)
+        return;
+    const TDataSet* list = FListSourceLink->DataSet();
+    const int active = FListSourceLink->ActiveRecord();
+    for (int row = 0; row < visible; ++row) {
+        FListSourceLink->SetActiveRecord(row);
+        FShownRows.push_back({list->GetBookmark(), FListKeyField->Value()});
+    }
+    FListSourceLink->SetActiveRecord(active);
 }
 
-bool TKDBLookupListBox::LeaveListEditMode(int& Row) {
+int TKDBLookupListBox::ShownKeyRow() const {
+    if (VarIsNull(FKeyValue))
+        return -1;
+    for (std::size_t row = 0; row < FShownRows.size(); ++row)
+        if (VariantsEqual(FShownRows[row].Key, FKeyValue))
+            return int(row);
+    return -1;
+}
+
+void TKDBLookupListBox::GoToRecord(const TBookmark& Record) {
     TDataSet* list = FListSourceLink->DataSet();
-    if (!list->Active() || list->State() == dsBrowse)
-        return false;
-    // Leaving may drop the record being inserted from the rows and shift the others: the
-    // record on Row is found again by its key.
-    const bool onRecord = ShowsRecord(Row);
-    const Variant key = onRecord ? RowKey(Row) : Null();
-    list->CheckBrowseMode();
-    if (const int found = onRecord ? RowOfKey(key) : -1; found >= 0)
-        Row = found;
-    return true;
+    if (list->CompareBookmarks(list->GetBookmark(), Record) != 0)
+        list->GotoBookmark(Record);
 }
 
 bool TKDBLookupListBox::LeaveListEditMode() {
-    int none = -1;
-    return LeaveListEditMode(none);
+    TDataSet* list = FListSourceLink->DataSet();
+    if (!list->Active() || list->State() == dsBrowse)
+        return false;
+    list->CheckBrowseMode();
+    return true;
 }
 
 bool TKDBLookupListBox::MoveBeyondRows(int Target) {
-    const bool up = Target < 0;
-    const int edge = up ? 0 : VisibleRecords() - 1;
-    // A record being inserted on the edge row goes when it is left unmodified: the row next to
-    // it takes its place.
-    const int inner = up ? edge + 1 : edge - 1;
-    int anchor = !ShowsRecord(edge) && ShowsRecord(inner) ? inner : edge;
-    const bool inserting = FListSourceLink->DataSet()->State() == dsInsert;
-    if (LeaveListEditMode(anchor) && !FListActive)
+    // The rows as the user saw them: leaving edit mode shows them anew.
+    const std::vector<TShownRow> rows = FShownRows;
+    if (rows.empty())
         return false;
-    const int moved = FListSourceLink->DataSet()->MoveBy(anchor + Target - edge - ActiveRow());
-    // The record being inserted has left the cursor in any case.
-    return moved != 0 || inserting;
+    TDataSet* list = FListSourceLink->DataSet();
+    const TBookmark from = list->GetBookmark();
+    if (LeaveListEditMode() && !FListActive)
+        return false;
+    const bool up = Target < 0;
+    const int edge = up ? 0 : int(rows.size()) - 1;
+    // A record being inserted on the edge row goes when it is left unmodified: the next row in
+    // takes its place.
+    int anchor = edge;
+    while (anchor >= 0 && anchor < int(rows.size()) && !list->BookmarkValid(rows[anchor].Record))
+        anchor += up ? 1 : -1;
+    if (anchor < 0 || anchor >= int(rows.size()))
+        return false;
+    GoToRecord(rows[anchor].Record);
+    list->MoveBy(Target - edge);
+    return list->CompareBookmarks(list->GetBookmark(), from) != 0;
 }
 
 // Choosing
@@ -237,20 +258,28 @@ void TKDBLookupListBox::ChooseCurrentRecord() {
 }
 
 void TKDBLookupListBox::ChooseRowAt(int, int Y) {
+    if (FShownRows.empty())
+        return;
     Y = std::clamp(Y, 0, std::max(0, ClientHeight() - 1));
-    const int pointed = Y / LineHeight();
-    int row = pointed;
-    if (LeaveListEditMode(row)) {
+    // Below the last record of a list shorter than the box: the last record.
+    const int row = std::min(Y / LineHeight(), int(FShownRows.size()) - 1);
+    const TBookmark record = FShownRows[std::size_t(row)].Record;
+    if (LeaveListEditMode()) {
         // Posting runs the other controls' handlers, which may take the list away.
         if (!IsValueEditable()) {
             EndDragSelect();
             return;
         }
         // The pointer now stands on another record: the rest of the drag would choose it.
-        if (row != pointed)
+        if (row >= int(FShownRows.size()) || !(FShownRows[std::size_t(row)].Record == record))
             EndDragSelect();
     }
-    FListSourceLink->DataSet()->MoveBy(row - ActiveRow());
+    TDataSet* list = FListSourceLink->DataSet();
+    // A record being inserted there left with its edit: the record on the row now.
+    if (list->BookmarkValid(record))
+        GoToRecord(record);
+    else
+        list->MoveBy(row - ActiveRow());
     ChooseCurrentRecord();
 }
 
@@ -266,7 +295,9 @@ void TKDBLookupListBox::KeyDown(Word& Key, TShiftState Shift) {
     if (move.Empty())
         return;
     FSearchText.clear();
-    // The key's row is counted as the rows stand once a record being inserted has left them.
+    // The move starts from the row shown chosen, wherever the cursor went unseen.
+    const int keyRow = ShownKeyRow();
+    const TBookmark keyRecord = keyRow >= 0 ? FShownRows[std::size_t(keyRow)].Record : TBookmark();
     if (LeaveListEditMode() && !IsValueEditable())
         return;
     TDataSet* list = FListSourceLink->DataSet();
@@ -279,8 +310,8 @@ void TKDBLookupListBox::KeyDown(Word& Key, TShiftState Shift) {
         break;
     default:
         // Away from the key's row the first key only brings the key's record into view.
-        if (const int row = KeyRow(); row >= 0) {
-            list->MoveBy(row - ActiveRow());
+        if (list->BookmarkValid(keyRecord)) {
+            GoToRecord(keyRecord);
             list->MoveBy(move.Count);
         } else {
             ShowKeyValue();
@@ -322,7 +353,9 @@ void TKDBLookupListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X,
         }
         if (IsValueEditable()) {
             if (Shift.Contains(ssDouble)) {
-                if (Y / LineHeight() == ActiveRow())
+                const std::size_t row = std::size_t(std::max(0, Y / LineHeight()));
+                const TDataSet* list = FListSourceLink->DataSet();
+                if (row < FShownRows.size() && FShownRows[row].Record == list->GetBookmark())
                     DblClick();
             } else {
                 SetMouseCapture(true);
@@ -364,7 +397,7 @@ void TKDBLookupListBox::AutoScrollStep() {
     // The rows move by one toward the mouse, as the scroll bar's arrows move them. A handler's
     // modal box, or one that took the list away, ends the drag; the scrolling must not outlive
     // it.
-    if (MoveBeyondRows(step.Direction < 0 ? -1 : VisibleRecords()) && FDragSelecting)
+    if (MoveBeyondRows(step.Direction < 0 ? -1 : int(FShownRows.size())) && FDragSelecting)
         ChooseCurrentRecord();
     if (!FDragSelecting)
         return;
@@ -409,7 +442,7 @@ void TKDBLookupListBox::changeEvent(QEvent* event) {
 
 void TKDBLookupListBox::RefreshScrollBar() {
     const TDataSet* list = FListSourceLink->DataSet();
-    const int visible = VisibleRecords();
+    const int visible = int(FShownRows.size());
     const bool full = visible != 0 && visible == FRowCount;
     const TScrollBarState state = ScrollBarState(full, full && list->Bof(), full && list->Eof());
     if (FScrollBar->Max() != state.Max || FScrollBar->Position() != state.Position)
@@ -436,7 +469,8 @@ void TKDBLookupListBox::WMVScroll(int Code, int Pos) {
     TDataSet* list = FListSourceLink->DataSet();
     if (list == nullptr)
         return;
-    const TListMove move = ScrollBarMove(Code, Pos, ActiveRow(), VisibleRecords());
+    // Counted from the rows shown: the target row of a line or page move.
+    const TListMove move = ScrollBarMove(Code, Pos, 0, int(FShownRows.size()));
     switch (move.Kind) {
     case TListMove::First:
         list->First();
@@ -445,7 +479,7 @@ void TKDBLookupListBox::WMVScroll(int Code, int Pos) {
         list->Last();
         break;
     case TListMove::By:
-        MoveBeyondRows(ActiveRow() + move.Count);
+        MoveBeyondRows(move.Count);
         break;
     case TListMove::None:
         break;
@@ -478,6 +512,8 @@ void TKDBLookupListBox::Paint(QPainter& Canvas) {
     // showed.
     const int active = FListSourceLink->ActiveRecord();
     const int visible = VisibleRecords();
+    const TDataSet* list = FListSourceLink->DataSet();
+    FShownRows.clear();
     for (int i = 0; i < FRowCount; ++i) {
         QColor text = ColorToQColor(isEnabled() ? clWindowText : clGrayText, colours);
         QColor background = ColorToQColor(Color(), colours);
@@ -485,7 +521,8 @@ void TKDBLookupListBox::Paint(QPainter& Canvas) {
         const QRect row(0, i * rowHeight, clientWidth, rowHeight);
         if (i < visible) {
             FListSourceLink->SetActiveRecord(i);
-            if (!VarIsNull(FKeyValue) && VariantsEqual(FListKeyField->Value(), FKeyValue)) {
+            FShownRows.push_back({list->GetBookmark(), FListKeyField->Value()});
+            if (!VarIsNull(FKeyValue) && VariantsEqual(FShownRows.back().Key, FKeyValue)) {
                 text = ColorToQColor(clHighlightText, colours);
                 background = ColorToQColor(clHighlight, colours);
                 framed = true;

@@ -278,7 +278,7 @@ TEST_F(ListBoxTest, AnEmptyRecordPendingInTheListLeavesBeforeTheRowsAreCounted) 
 }
 
 TEST_F(ListBoxTest, WithTheListsControlsDisabledAClickOrAKeyTakesTheRecordTheRowsShow) {
-    Fill(20);
+    Fill(30);
     Bind(); // the rows hold 1 to 7, the key 5 marked
     Focus();
     box->OnClick = nullptr;
@@ -298,20 +298,51 @@ TEST_F(ListBoxTest, WithTheListsControlsDisabledAClickOrAKeyTakesTheRecordTheRow
         // The rows move down by one: the cursor goes just below the bottom row.
         {"the bar's down arrow", [&] { ClickBar(QStyle::SC_ScrollBarAddLine); }, 5, 8, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        bound.Cancel(); // the key 5 again
-        ASSERT_EQ(box->KeyRow(), 4);
-        log.clear();
-        // A loop over the list's records that lets the events through meanwhile.
-        list.DisableControls();
-        list.First();
-        c.act();
-        EXPECT_EQ(Cursor(), c.cursor);
-        list.EnableControls();
-        EXPECT_EQ(Kod(), c.kod);
-        EXPECT_EQ(log, c.events);
+    // A loop over the list's records that lets the events through meanwhile: the box still
+    // shows what it painted, whether the cursor stayed among the rows or went far past them.
+    const std::pair<const char*, std::function<void()>> loops[] = {
+        {"to the first record", [&] { list.First(); }},
+        {"to the 21st record", [&] { list.MoveBy(16); }},
+    };
+    for (const auto& [loop, move] : loops) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(loop) + ", " + c.name);
+            list.First();
+            bound.Cancel(); // the key 5 again, the rows 1 to 7
+            box->repaint();
+            ASSERT_EQ(box->KeyRow(), 4);
+            log.clear();
+            list.DisableControls();
+            move();
+            QApplication::processEvents();
+            c.act();
+            EXPECT_EQ(Cursor(), c.cursor);
+            list.EnableControls();
+            EXPECT_EQ(Kod(), c.kod);
+            EXPECT_EQ(log, c.events);
+        }
     }
+}
+
+// The new record on the top row, given values, is posted by the scroll bar's up arrow and stays
+// there: the rows move up by one all the same.
+TEST_F(ListBoxTest, TheBarsUpArrowOverAPendingRecordThatIsPostedBringsTheRecordAboveIntoView) {
+    Fill(20);
+    Bind();
+    Focus();
+    list.Last();
+    list.Locate(QStringLiteral("ID"), 4); // the rows hold 4 to 10
+    list.Insert();                        // the new record, then 4 to 9
+    list.FieldByName(QStringLiteral("ID"))->SetValue(99);
+    list.FieldByName(QStringLiteral("NAZWA"))->SetText(QStringLiteral("Towar 099"));
+    ClickBar(QStyle::SC_ScrollBarSubLine);
+    EXPECT_EQ(list.State(), dsBrowse);
+    EXPECT_EQ(list.RecordCount(), 21);
+    EXPECT_EQ(Kod(), 5); // the bar chooses nothing
+    QTest::mouseClick(box, Qt::LeftButton, {}, RowPoint(0));
+    EXPECT_EQ(Kod(), 3);
+    QTest::mouseClick(box, Qt::LeftButton, {}, RowPoint(1));
+    EXPECT_EQ(Kod(), 99);
 }
 
 TEST_F(ListBoxTest, TheScrollBarAndTheAutoScrollCountTheRowsShownOverAPendingRecord) {
