@@ -56,6 +56,8 @@ TKDBLookupComboBox::TKDBLookupComboBox(TComponent* AOwner, QWidget* parent)
 void TKDBLookupComboBox::DropDown() {
     if (FListShown || !FListActive)
         return;
+    // The row accepted later is chosen for the record current now, before OnDropDown.
+    const TKWriteTarget::TAction dropping(*FWriteTarget);
     if (OnDropDown) {
         OnDropDown(this);
         // The handler may have taken the list away (its source or dataset freed or closed), or
@@ -93,6 +95,8 @@ void TKDBLookupComboBox::DropDown() {
     FPopupList->show();
     FDroppedFrom = combo.topLeft();
     FListShown = true;
+    // The action lasts while the list is shown.
+    FWriteTarget->Begin();
     // A press anywhere else closes the list.
     qApp->installEventFilter(this);
     Repaint();
@@ -109,6 +113,9 @@ void TKDBLookupComboBox::CloseUp(bool Accept) {
     const Variant ListValue = FPopupList->KeyValue();
     FPopupList->hide();
     FListShown = false;
+    // The drop-down's action ends with this close-up, the choice included.
+    const TKWriteTarget::TAction closing(*FWriteTarget);
+    FWriteTarget->End();
     qApp->removeEventFilter(this);
     FPopupList->SetListSource(nullptr);
     Invalidate();
