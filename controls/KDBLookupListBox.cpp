@@ -16,6 +16,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,9 +41,8 @@ TKDBLookupListBox::TKDBLookupListBox(TComponent* AOwner, QWidget* parent)
     : TKDBLookupControl(AOwner, parent),
       FScrollBar(new TVerticalScrollBar(
           this, [this](int Code, int Pos) { Application->Guard([&] { WMVScroll(Code, Pos); }); })),
-      FScrollTimer(new TWindowTimer(this, [this] {
-          Application->Guard([this] { DragStep([this] { AutoScrollStep(); }); });
-      })) {
+      FScrollTimer(new TWindowTimer(
+          this, [this] { Application->Guard([this] { DragOn([this] { AutoScrollStep(); }); }); })) {
     TControlStyle style = ControlStyle();
     style.Include(csDoubleClicks);
     SetControlStyle(style);
@@ -333,6 +333,14 @@ void TKDBLookupListBox::KeyPress(QChar& Key) {
 
 // Mouse
 
+template <class Step> void TKDBLookupListBox::DragOn(Step&& step) {
+    if (FWriteTarget->Lost()) {
+        EndDragSelect();
+        return;
+    }
+    DragStep(std::forward<Step>(step));
+}
+
 template <class Step> void TKDBLookupListBox::DragStep(Step&& step) {
     try {
         step();
@@ -360,6 +368,7 @@ void TKDBLookupListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X,
             } else {
                 SetMouseCapture(true);
                 FDragSelecting = true;
+                FWriteTarget->Begin();
                 DragStep([&] { ChooseRowAt(X, Y); });
             }
         }
@@ -369,7 +378,7 @@ void TKDBLookupListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X,
 
 void TKDBLookupListBox::MouseMove(TShiftState Shift, int X, int Y) {
     if (FDragSelecting)
-        DragStep([&] {
+        DragOn([&] {
             ChooseRowAt(X, Y);
             // A handler's modal box may have ended the drag with that choice.
             if (!FDragSelecting)
@@ -382,8 +391,12 @@ void TKDBLookupListBox::MouseMove(TShiftState Shift, int X, int Y) {
 
 void TKDBLookupListBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (FDragSelecting) {
-        EndDragSelect();
-        ChooseRowAt(X, Y);
+        // The release chooses the drag's last row, still for the drag's target.
+        const TKWriteTarget::TAction release(*FWriteTarget);
+        DragOn([&] {
+            EndDragSelect();
+            ChooseRowAt(X, Y);
+        });
     }
     TKDBLookupControl::MouseUp(Button, Shift, X, Y);
 }
@@ -416,6 +429,7 @@ void TKDBLookupListBox::EndDragSelect() {
     if (FDragSelecting) {
         StopScrollTimer();
         FDragSelecting = false;
+        FWriteTarget->End();
         SetMouseCapture(false);
     }
 }

@@ -22,7 +22,8 @@ class TWindowTimer;
 // The height always holds whole rows (at least one) and the border; RowCount follows the height.
 // A drag holds the mouse; it ends without a choice on the cancel-mode notice (a modal window
 // takes the mouse), when the window is deactivated, the box loses the focus, or a step of it
-// fails. A failure of a key, mouse or timer step passes to the error display.
+// fails. A failure of a key, mouse or timer step passes to the error display. A drag is one
+// action of the user's: its choices go into the record current at its press (TKWriteTarget).
 class TKDBLookupListBox : public TKDBLookupControl {
     Q_OBJECT
 
@@ -115,6 +116,9 @@ private:
     void WMVScroll(int Code, int Pos);
     // Runs a step of a drag; a failure ends the drag before it passes on.
     template <class Step> void DragStep(Step&& step);
+    // A step after the press: once the drag's write target is lost (a handler of an earlier
+    // choice took the line away), the drag ends instead, choosing nothing more.
+    template <class Step> void DragOn(Step&& step);
 
     int FRowCount = 0;
     TBorderStyle FBorderStyle = TBorderStyle::bsSingle;
