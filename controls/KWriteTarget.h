@@ -32,8 +32,9 @@ inline const QString SKWriteTargetLost =
 // - A handler that leaves the same record current (a refresh that comes back to it, a cancel, a
 //   post, a move away and back) keeps the target: the control asks the dataset to edit again and
 //   writes into the field object as it is then.
-// - Once the value is written, a handler that takes the target away leaves nothing to report:
-//   the control fires no more events of the action, and raises nothing.
+// - Once the value is written, a handler that takes the target away ends the action quietly: no
+//   click reports a choice that is no longer in force, nothing more is chosen, nothing raised.
+// - In an empty dataset the record the control's own Edit starts is the target.
 //
 // Actions nest (a key that drops a list down begins the list's choice, which lasts until the
 // list closes): the first that begins takes the target, the last that ends lets it go.
@@ -63,8 +64,7 @@ public:
     bool Lost() const;
     // Raises the refusal when the target is lost.
     void Check() const;
-    // Checks, runs the control's Edit and checks again; returns what Edit returned. In an empty
-    // dataset the record that Edit starts becomes the target.
+    // Checks, runs the control's Edit and checks again; returns what Edit returned.
     bool Edit(const std::function<bool()>& ControlEdit);
 
 private:
