@@ -203,10 +203,16 @@ int TKDBLookupListBox::ShownKeyRow() const {
     return -1;
 }
 
-void TKDBLookupListBox::GoToRecord(const TBookmark& Record) {
+bool TKDBLookupListBox::GoToRecord(const TBookmark& Record) {
     TDataSet* list = FListSourceLink->DataSet();
-    if (list->CompareBookmarks(list->GetBookmark(), Record) != 0)
-        list->GotoBookmark(Record);
+    if (Record.Empty())
+        return false;
+    if (list->CompareBookmarks(list->GetBookmark(), Record) == 0)
+        return true;
+    if (!list->BookmarkValid(Record))
+        return false;
+    list->GotoBookmark(Record);
+    return true;
 }
 
 bool TKDBLookupListBox::LeaveListEditMode() {
@@ -231,11 +237,11 @@ bool TKDBLookupListBox::MoveBeyondRows(int Target) {
     // A record being inserted on the edge row goes when it is left unmodified: the next row in
     // takes its place.
     int anchor = edge;
-    while (anchor >= 0 && anchor < int(rows.size()) && !list->BookmarkValid(rows[anchor].Record))
+    while (anchor >= 0 && anchor < int(rows.size()) &&
+           !GoToRecord(rows[std::size_t(anchor)].Record))
         anchor += up ? 1 : -1;
     if (anchor < 0 || anchor >= int(rows.size()))
         return false;
-    GoToRecord(rows[anchor].Record);
     list->MoveBy(Target - edge);
     return list->CompareBookmarks(list->GetBookmark(), from) != 0;
 }
@@ -274,12 +280,9 @@ void TKDBLookupListBox::ChooseRowAt(int, int Y) {
         if (row >= int(FShownRows.size()) || !(FShownRows[std::size_t(row)].Record == record))
             EndDragSelect();
     }
-    TDataSet* list = FListSourceLink->DataSet();
     // A record being inserted there left with its edit: the record on the row now.
-    if (list->BookmarkValid(record))
-        GoToRecord(record);
-    else
-        list->MoveBy(row - ActiveRow());
+    if (!GoToRecord(record))
+        FListSourceLink->DataSet()->MoveBy(row - ActiveRow());
     ChooseCurrentRecord();
 }
 
@@ -310,8 +313,7 @@ void TKDBLookupListBox::KeyDown(Word& Key, TShiftState Shift) {
         break;
     default:
         // Away from the key's row the first key only brings the key's record into view.
-        if (list->BookmarkValid(keyRecord)) {
-            GoToRecord(keyRecord);
+        if (GoToRecord(keyRecord)) {
             list->MoveBy(move.Count);
         } else {
             ShowKeyValue();

@@ -92,8 +92,8 @@ private:
     void TakeShownRows();
     // The shown row that holds the key value; -1 when none does.
     int ShownKeyRow() const;
-    // Makes the record current, unless it is.
-    void GoToRecord(const TBookmark& Record);
+    // Makes the record current, unless it is; false, without moving, when it is gone.
+    bool GoToRecord(const TBookmark& Record);
     // Posts or cancels a record the list dataset is editing, as a move would; true when one was
     // pending. The handlers that posting runs may then have taken the list away.
     bool LeaveListEditMode();

@@ -424,8 +424,11 @@ TBookmark TDataSet::GetBookmark() const {
 bool TDataSet::BookmarkValid(const TBookmark& bookmark) const {
     if (state_ == dsInactive || bookmark.Empty())
         return false;
-    return (state_ == dsInsert && bookmark == insertBookmark_) ||
-           InternalBookmarkRecord(bookmark) >= 0;
+    return (state_ == dsInsert && bookmark == insertBookmark_) || BookmarkRecord(bookmark) >= 0;
+}
+
+int TDataSet::BookmarkRecord(const TBookmark& bookmark) const {
+    return bookmark.Empty() ? -1 : InternalBookmarkRecord(bookmark, recNo_);
 }
 
 int TDataSet::CompareBookmarks(const TBookmark& bookmark1, const TBookmark& bookmark2) const {
@@ -436,7 +439,7 @@ int TDataSet::CompareBookmarks(const TBookmark& bookmark1, const TBookmark& book
 
 void TDataSet::GotoBookmark(const TBookmark& bookmark) {
     CheckBrowseMode();
-    const int record = bookmark.Empty() ? -1 : InternalBookmarkRecord(bookmark);
+    const int record = BookmarkRecord(bookmark);
     if (record < 0)
         DatabaseError(SRecordNotFound, this);
     recNo_ = record;

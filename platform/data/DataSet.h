@@ -205,8 +205,9 @@ protected:
     // The bookmark of a stored record, numbered as shown without one being inserted; a record
     // being inserted takes InsertBookmark() when it is posted.
     virtual TBookmark InternalGetBookmark(int record) const = 0;
-    // The number among those shown of the stored record with the bookmark; -1 for none.
-    virtual int InternalBookmarkRecord(const TBookmark& bookmark) const = 0;
+    // The number among those shown of the stored record with the bookmark; -1 for none. Near,
+    // the cursor's stored record (or -1), is where the records wanted most often stand.
+    virtual int InternalBookmarkRecord(const TBookmark& bookmark, int near) const = 0;
     const TBookmark& InsertBookmark() const { return insertBookmark_; }
 
     // Sends a notification to the data sources.
@@ -246,6 +247,8 @@ private:
     int ShownRecord() const;
     void SetShownRecord(int record) { shownRecNo_ = record; }
     bool IsEditRecord(int record) const;
+    // The stored record with the bookmark, numbered as shown without one being inserted; -1.
+    int BookmarkRecord(const TBookmark& bookmark) const;
     Variant ValueAt(int record, const TField& field);
     bool Matches(int record, const TField& field, const Variant& key, TLocateOptions options);
 

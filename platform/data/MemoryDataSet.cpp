@@ -302,9 +302,18 @@ TBookmark TMemoryDataSet::InternalGetBookmark(int record) const {
     return bookmarks_[std::size_t(RecordIndex(record))];
 }
 
-int TMemoryDataSet::InternalBookmarkRecord(const TBookmark& bookmark) const {
-    const auto found = std::find(bookmarks_.begin(), bookmarks_.end(), bookmark);
-    return found == bookmarks_.end() ? -1 : ShownAt(int(found - bookmarks_.begin()));
+// Searched outward from the record near: the rows a control shows stand around the cursor.
+int TMemoryDataSet::InternalBookmarkRecord(const TBookmark& bookmark, int near) const {
+    const int count = int(bookmarks_.size());
+    const int start = near >= 0 && near < InternalRecordCount() ? RecordIndex(near) : 0;
+    for (int down = std::min(start, count - 1), up = start + 1; down >= 0 || up < count;
+         --down, ++up) {
+        if (down >= 0 && bookmarks_[std::size_t(down)] == bookmark)
+            return ShownAt(down);
+        if (up < count && bookmarks_[std::size_t(up)] == bookmark)
+            return ShownAt(up);
+    }
+    return -1;
 }
 
 void TMemoryDataSet::InternalInitRecord(std::vector<Variant>& values) {

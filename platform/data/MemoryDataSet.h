@@ -40,7 +40,7 @@ protected:
     void InternalDelete(int record) override;
     void InternalInitRecord(std::vector<Variant>& values) override;
     TBookmark InternalGetBookmark(int record) const override;
-    int InternalBookmarkRecord(const TBookmark& bookmark) const override;
+    int InternalBookmarkRecord(const TBookmark& bookmark, int near) const override;
 
 private:
     class TMasterLink;
