@@ -18,12 +18,15 @@ class TWindowTimer;
 //
 // The rows are the list link's record window: the link buffers as many records as there are
 // rows and the box scrolls by moving the list dataset's cursor; it keeps no records itself.
+// Clicks, keys and the scroll bar work on the rows as the user sees them, wherever the cursor
+// went unseen while the list's controls were disabled.
 //
 // The height always holds whole rows (at least one) and the border; RowCount follows the height.
 // A drag holds the mouse; it ends without a choice on the cancel-mode notice (a modal window
 // takes the mouse), when the window is deactivated, the box loses the focus, or a step of it
 // fails. A failure of a key, mouse or timer step passes to the error display. A drag is one
-// action of the user's: its choices go into the record current at its press (TKWriteTarget).
+// action of the user's: its choices go into the record current at its press (TKWriteTarget),
+// and once a handler takes that record away after a choice, it chooses nothing more.
 class TKDBLookupListBox : public TKDBLookupControl {
     Q_OBJECT
 
