@@ -66,6 +66,8 @@ TKDBLookupComboBox::TKDBLookupComboBox(TComponent* AOwner, QWidget* parent)
 void TKDBLookupComboBox::DropDown() {
     if (FListShown || !FListActive)
         return;
+    // The row accepted later is chosen for the record current now, before OnDropDown.
+    const TKWriteTarget::TAction dropping(*FWriteTarget);
     if (OnDropDown) {
         OnDropDown(this);
         // The handler may have taken the list away (its source or dataset freed or closed), or
@@ -96,6 +98,8 @@ void TKDBLookupComboBox::DropDown() {
     FPopupList->raise();
     FPopupList->show();
     FListShown = true;
+    // The action lasts while the list is shown.
+    FWriteTarget->Begin();
     // A press anywhere else closes the list; the box moving takes it along.
     qApp->installEventFilter(this);
     Repaint();
@@ -150,6 +154,9 @@ void TKDBLookupComboBox::CloseUp(bool Accept) {
     const Variant ListValue = FPopupList->KeyValue();
     FPopupList->hide();
     FListShown = false;
+    // The drop-down's action ends with this close-up, the choice included.
+    const TKWriteTarget::TAction closing(*FWriteTarget);
+    FWriteTarget->End();
     qApp->removeEventFilter(this);
     FPopupList->SetListSource(nullptr);
     Invalidate();

@@ -22,7 +22,9 @@ class TKPopupDataList;
 // letters search. The box keeps the focus throughout; the list never takes it.
 //
 // Every choice goes through ChooseKeyValue with its change events and OnClick; OnDropDown fires
-// before a drop-down sets up the list, OnCloseUp after every close-up, accepted or not. A
+// before a drop-down sets up the list, OnCloseUp after every close-up, accepted or not. A row of
+// the list is chosen for the record current when the list was dropped down (before OnDropDown):
+// when another record, or none, is current by the accept, the choice is refused. A
 // failure of a handler, of the list dataset or of writing the bound field passes on (from a key
 // or mouse handler to the error display); the list is closed before a choice can fail.
 class TKDBLookupComboBox : public TKDBLookupControl, public TDataLinkQuery {

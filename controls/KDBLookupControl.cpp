@@ -94,6 +94,8 @@ TKDBLookupControl::TKDBLookupControl(TComponent* AOwner, QWidget* parent)
     FDataSourceLink->LookupControl = this;
     FListSourceLink = std::make_unique<TKListSourceLink>();
     FListSourceLink->LookupControl = this;
+    FWriteTarget = std::make_unique<TKWriteTarget>(*FDataSourceLink, FDataFieldName,
+                                                   [this] { return FMasterField; });
 }
 
 TKDBLookupControl::~TKDBLookupControl() {
@@ -258,6 +260,9 @@ void TKDBLookupControl::SearchByTypedChar(QChar Key) {
 }
 
 void TKDBLookupControl::ChooseKeyValue(const Variant& Value) {
+    const TKWriteTarget::TAction action(*FWriteTarget);
+    // An event of the action before this choice may have lost the target.
+    FWriteTarget->Check();
     bool Wykonaj = true;
     if (FMasterField == nullptr) {
         const Variant Old = FKeyValue;
@@ -265,48 +270,32 @@ void TKDBLookupControl::ChooseKeyValue(const Variant& Value) {
         if (!VarEquals(Old, New) && OnKBeforeChange)
             OnKBeforeChange(this, Old, New, Wykonaj);
         if (Wykonaj) {
+            FWriteTarget->Check();
             SetKeyValue(Value);
             if (!VarEquals(Old, FKeyValue) && OnKAfterChange)
                 OnKAfterChange(this, Old, FKeyValue);
         }
     } else {
-        // A handler may close the dataset, refresh it (its fields are then new objects) or
-        // rebind the control. The choice goes on while the control is bound as it was, into the
-        // field as it is then; one the control let go of is dropped, and clicks nothing.
-        const TDataSource* const source = DataSource();
-        const TDataSet* const dataSet = FDataSourceLink->DataSet();
-        const QString fieldName = FDataFieldName;
-        const auto stillBound = [&] {
-            return FMasterField != nullptr && FDataSourceLink->Active() && DataSource() == source &&
-                   FDataSourceLink->DataSet() == dataSet && FDataFieldName == fieldName;
-        };
-        const bool editing = FDataSourceLink->Edit();
-        if (!stillBound()) {
-            Repaint();
-            return;
-        }
-        if (editing) {
+        const auto edit = [this] { return FDataSourceLink->Edit(); };
+        if (FWriteTarget->Edit(edit)) {
             const Variant Old = FMasterField->Value();
             const Variant New = Value;
             if (!VarEquals(Old, New) && OnKBeforeChange)
                 OnKBeforeChange(this, Old, New, Wykonaj);
-            // A refresh leaves the dataset browsing: it is asked to edit again.
-            const bool write = Wykonaj && FDataSourceLink->Edit();
-            if (!stillBound()) {
-                Repaint();
-                return;
-            }
-            if (write) {
+            // A refresh, cancel or post leaves the record browsing: it is asked to edit again
+            // (when the target holds), and the field may be a new object.
+            if (Wykonaj && FWriteTarget->Edit(edit)) {
                 // The dataset tells the data link, which brings the key value to the field's.
                 FMasterField->SetValue(Value);
-                if (stillBound()) {
-                    const Variant Current = FMasterField->Value();
-                    if (!VarEquals(Old, Current) && OnKAfterChange)
-                        OnKAfterChange(this, Old, FMasterField->Value());
-                }
+                const Variant Current = FMasterField->Value();
+                if (!VarEquals(Old, Current) && OnKAfterChange)
+                    OnKAfterChange(this, Old, FMasterField->Value());
             }
         }
     }
+    // A handler that took the target away after the write leaves nothing to report.
+    if (FWriteTarget->Lost())
+        return;
     Repaint();
     Click();
 }
@@ -430,11 +419,26 @@ void TKDBLookupControl::Notification(TComponent* AComponent, TOperation Operatio
 void TKDBLookupControl::WMKeyDown(Word& Key, TShiftState Shift) {
     if (FNullValueKey != 0 && IsValueEditable() && FBoundField != nullptr &&
         IsShortCutKey(FNullValueKey, Key, Shift)) {
-        FDataSourceLink->Edit();
+        FWriteTarget->Edit([this] { return FDataSourceLink->Edit(); });
         FBoundField->Clear();
         Key = 0;
     }
     TCustomControl::WMKeyDown(Key, Shift);
+}
+
+void TKDBLookupControl::keyPressEvent(QKeyEvent* event) {
+    const TKWriteTarget::TAction action(*FWriteTarget);
+    TCustomControl::keyPressEvent(event);
+}
+
+void TKDBLookupControl::mousePressEvent(QMouseEvent* event) {
+    const TKWriteTarget::TAction action(*FWriteTarget);
+    TCustomControl::mousePressEvent(event);
+}
+
+void TKDBLookupControl::mouseDoubleClickEvent(QMouseEvent* event) {
+    const TKWriteTarget::TAction action(*FWriteTarget);
+    TCustomControl::mouseDoubleClickEvent(event);
 }
 
 void TKDBLookupControl::WMSetFocus() {

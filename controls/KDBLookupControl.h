@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/KWriteTarget.h"
 #include "platform/data/DataLink.h"
 #include "platform/gui/CustomControl.h"
 #include "platform/gui/Menus.h"
@@ -61,7 +62,9 @@ protected:
 // as DataField brings its own list: its lookup dataset, key and result field (lookup mode).
 //
 // The user's choice (ChooseKeyValue) fires OnKBeforeChange, which may veto it, and
-// OnKAfterChange; setting KeyValue from code fires neither. The base paints nothing.
+// OnKAfterChange; setting KeyValue from code fires neither. The base paints nothing. A choice
+// goes into the record current when the user's key or mouse press began (or, where a descendant
+// begins its action elsewhere, there), or nowhere, by the rule of TKWriteTarget.
 //
 // Failures are EDatabaseError: "Circular datalinks are not allowed", "Property already defined
 // by lookup field", "Operation not allowed in a DBCtrlGrid" and "Field '%s' not found" (prefixed
@@ -136,10 +139,10 @@ protected:
     // cannot take is kept all the same.
     virtual void SearchByTypedChar(QChar Key);
     // The user's choice of a key value: the change events, the write into the bound field, then
-    // a repaint and Click. A failure passes on and skips the repaint and Click. A handler that
-    // refreshes the bound dataset has the choice written into its field as it is then; one that
-    // unbinds the control (another data source, dataset or field name, or none open) drops it:
-    // nothing is written and Click does not fire.
+    // a repaint and Click. A failure passes on and skips the repaint and Click. The choice is
+    // the user's action's, or one of its own when none is under way; a handler that loses the
+    // action's target (TKWriteTarget) before the write has it refused with SKWriteTargetLost,
+    // one that loses it afterwards leaves the repaint and Click out.
     virtual void ChooseKeyValue(const Variant& Value);
     // Finds the bound and master fields, switches lookup mode and takes the key from the record.
     virtual void ResolveBoundField();
@@ -156,6 +159,11 @@ protected:
 
     // Clears the bound field on NullValueKey, then the key-down handling.
     void WMKeyDown(Word& Key, TShiftState Shift) override;
+    // A key press (its key-down and its characters) and a mouse press are each an action of
+    // the user's: the write target is taken before either fires anything.
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void WMSetFocus() override;
     void WMKillFocus() override;
     void CMEnabledChanged() override;
@@ -178,6 +186,8 @@ protected:
     bool FListActive = false;
     bool FFocused = false;
     TShortCut FNullValueKey = 0;
+    // Where the user's action in progress writes: the bound record's master field.
+    std::unique_ptr<TKWriteTarget> FWriteTarget;
 };
 
 // Whether the two values compare equal; a comparison that fails counts as a difference.

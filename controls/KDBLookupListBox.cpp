@@ -16,6 +16,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,9 +41,8 @@ TKDBLookupListBox::TKDBLookupListBox(TComponent* AOwner, QWidget* parent)
     : TKDBLookupControl(AOwner, parent),
       FScrollBar(new TVerticalScrollBar(
           this, [this](int Code, int Pos) { Application->Guard([&] { WMVScroll(Code, Pos); }); })),
-      FScrollTimer(new TWindowTimer(this, [this] {
-          Application->Guard([this] { DragStep([this] { AutoScrollStep(); }); });
-      })) {
+      FScrollTimer(new TWindowTimer(
+          this, [this] { Application->Guard([this] { DragOn([this] { AutoScrollStep(); }); }); })) {
     TControlStyle style = ControlStyle();
     style.Include(csDoubleClicks);
     SetControlStyle(style);
@@ -116,6 +116,7 @@ void TKDBLookupListBox::CMFontChanged() {
 // The list
 
 void TKDBLookupListBox::RefreshFromList() {
+    TakeShownRows();
     if (FListActive) {
         FKeyOrScrolled = !VarIsNull(FKeyValue) || !FListSourceLink->DataSet()->Bof();
     } else {
@@ -179,44 +180,70 @@ Variant TKDBLookupListBox::RowKey(int Row) {
     return value;
 }
 
-bool TKDBLookupListBox::ShowsRecord(int Row) const {
-    if (Row < 0 || Row >= VisibleRecords())
-        return false;
-    return !(FListSourceLink->DataSet()->State() == dsInsert && Row == ActiveRow());
+void TKDBLookupListBox::TakeShownRows() {
+    FShownRows.clear();
+    const int visible = VisibleRecords();
+    if (visible == 0)
+        return;
+    const TDataSet* list = FListSourceLink->DataSet();
+    const int active = FListSourceLink->ActiveRecord();
+    for (int row = 0; row < visible; ++row) {
+        FListSourceLink->SetActiveRecord(row);
+        FShownRows.push_back({list->GetBookmark(), FListKeyField->Value()});
+    }
+    FListSourceLink->SetActiveRecord(active);
 }
 
-bool TKDBLookupListBox::LeaveListEditMode(int& Row) {
+int TKDBLookupListBox::ShownKeyRow() const {
+    if (VarIsNull(FKeyValue))
+        return -1;
+    for (std::size_t row = 0; row < FShownRows.size(); ++row)
+        if (VariantsEqual(FShownRows[row].Key, FKeyValue))
+            return int(row);
+    return -1;
+}
+
+bool TKDBLookupListBox::GoToRecord(const TBookmark& Record) {
     TDataSet* list = FListSourceLink->DataSet();
-    if (!list->Active() || list->State() == dsBrowse)
+    if (Record.Empty())
         return false;
-    // Leaving may drop the record being inserted from the rows and shift the others: the
-    // record on Row is found again by its key.
-    const bool onRecord = ShowsRecord(Row);
-    const Variant key = onRecord ? RowKey(Row) : Null();
-    list->CheckBrowseMode();
-    if (const int found = onRecord ? RowOfKey(key) : -1; found >= 0)
-        Row = found;
+    if (list->CompareBookmarks(list->GetBookmark(), Record) == 0)
+        return true;
+    if (!list->BookmarkValid(Record))
+        return false;
+    list->GotoBookmark(Record);
     return true;
 }
 
 bool TKDBLookupListBox::LeaveListEditMode() {
-    int none = -1;
-    return LeaveListEditMode(none);
+    TDataSet* list = FListSourceLink->DataSet();
+    if (!list->Active() || list->State() == dsBrowse)
+        return false;
+    list->CheckBrowseMode();
+    return true;
 }
 
 bool TKDBLookupListBox::MoveBeyondRows(int Target) {
-    const bool up = Target < 0;
-    const int edge = up ? 0 : VisibleRecords() - 1;
-    // A record being inserted on the edge row goes when it is left unmodified: the row next to
-    // it takes its place.
-    const int inner = up ? edge + 1 : edge - 1;
-    int anchor = !ShowsRecord(edge) && ShowsRecord(inner) ? inner : edge;
-    const bool inserting = FListSourceLink->DataSet()->State() == dsInsert;
-    if (LeaveListEditMode(anchor) && !FListActive)
+    // The rows as the user saw them: leaving edit mode shows them anew.
+    const std::vector<TShownRow> rows = FShownRows;
+    if (rows.empty())
         return false;
-    const int moved = FListSourceLink->DataSet()->MoveBy(anchor + Target - edge - ActiveRow());
-    // The record being inserted has left the cursor in any case.
-    return moved != 0 || inserting;
+    TDataSet* list = FListSourceLink->DataSet();
+    const TBookmark from = list->GetBookmark();
+    if (LeaveListEditMode() && !FListActive)
+        return false;
+    const bool up = Target < 0;
+    const int edge = up ? 0 : int(rows.size()) - 1;
+    // A record being inserted on the edge row goes when it is left unmodified: the next row in
+    // takes its place.
+    int anchor = edge;
+    while (anchor >= 0 && anchor < int(rows.size()) &&
+           !GoToRecord(rows[std::size_t(anchor)].Record))
+        anchor += up ? 1 : -1;
+    if (anchor < 0 || anchor >= int(rows.size()))
+        return false;
+    list->MoveBy(Target - edge);
+    return list->CompareBookmarks(list->GetBookmark(), from) != 0;
 }
 
 // Choosing
@@ -237,20 +264,25 @@ void TKDBLookupListBox::ChooseCurrentRecord() {
 }
 
 void TKDBLookupListBox::ChooseRowAt(int, int Y) {
+    if (FShownRows.empty())
+        return;
     Y = std::clamp(Y, 0, std::max(0, ClientHeight() - 1));
-    const int pointed = Y / LineHeight();
-    int row = pointed;
-    if (LeaveListEditMode(row)) {
+    // Below the last record of a list shorter than the box: the last record.
+    const int row = std::min(Y / LineHeight(), int(FShownRows.size()) - 1);
+    const TBookmark record = FShownRows[std::size_t(row)].Record;
+    if (LeaveListEditMode()) {
         // Posting runs the other controls' handlers, which may take the list away.
         if (!IsValueEditable()) {
             EndDragSelect();
             return;
         }
         // The pointer now stands on another record: the rest of the drag would choose it.
-        if (row != pointed)
+        if (row >= int(FShownRows.size()) || !(FShownRows[std::size_t(row)].Record == record))
             EndDragSelect();
     }
-    FListSourceLink->DataSet()->MoveBy(row - ActiveRow());
+    // A record being inserted there left with its edit: the record on the row now.
+    if (!GoToRecord(record))
+        FListSourceLink->DataSet()->MoveBy(row - ActiveRow());
     ChooseCurrentRecord();
 }
 
@@ -266,7 +298,9 @@ void TKDBLookupListBox::KeyDown(Word& Key, TShiftState Shift) {
     if (move.Empty())
         return;
     FSearchText.clear();
-    // The key's row is counted as the rows stand once a record being inserted has left them.
+    // The move starts from the row shown chosen, wherever the cursor went unseen.
+    const int keyRow = ShownKeyRow();
+    const TBookmark keyRecord = keyRow >= 0 ? FShownRows[std::size_t(keyRow)].Record : TBookmark();
     if (LeaveListEditMode() && !IsValueEditable())
         return;
     TDataSet* list = FListSourceLink->DataSet();
@@ -279,8 +313,7 @@ void TKDBLookupListBox::KeyDown(Word& Key, TShiftState Shift) {
         break;
     default:
         // Away from the key's row the first key only brings the key's record into view.
-        if (const int row = KeyRow(); row >= 0) {
-            list->MoveBy(row - ActiveRow());
+        if (GoToRecord(keyRecord)) {
             list->MoveBy(move.Count);
         } else {
             ShowKeyValue();
@@ -302,6 +335,14 @@ void TKDBLookupListBox::KeyPress(QChar& Key) {
 
 // Mouse
 
+template <class Step> void TKDBLookupListBox::DragOn(Step&& step) {
+    if (FWriteTarget->Lost()) {
+        EndDragSelect();
+        return;
+    }
+    DragStep(std::forward<Step>(step));
+}
+
 template <class Step> void TKDBLookupListBox::DragStep(Step&& step) {
     try {
         step();
@@ -322,11 +363,14 @@ void TKDBLookupListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X,
         }
         if (IsValueEditable()) {
             if (Shift.Contains(ssDouble)) {
-                if (Y / LineHeight() == ActiveRow())
+                const std::size_t row = std::size_t(std::max(0, Y / LineHeight()));
+                const TDataSet* list = FListSourceLink->DataSet();
+                if (row < FShownRows.size() && FShownRows[row].Record == list->GetBookmark())
                     DblClick();
             } else {
                 SetMouseCapture(true);
                 FDragSelecting = true;
+                FWriteTarget->Begin();
                 DragStep([&] { ChooseRowAt(X, Y); });
             }
         }
@@ -336,7 +380,7 @@ void TKDBLookupListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X,
 
 void TKDBLookupListBox::MouseMove(TShiftState Shift, int X, int Y) {
     if (FDragSelecting)
-        DragStep([&] {
+        DragOn([&] {
             ChooseRowAt(X, Y);
             // A handler's modal box may have ended the drag with that choice.
             if (!FDragSelecting)
@@ -349,8 +393,12 @@ void TKDBLookupListBox::MouseMove(TShiftState Shift, int X, int Y) {
 
 void TKDBLookupListBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (FDragSelecting) {
-        EndDragSelect();
-        ChooseRowAt(X, Y);
+        // The release chooses the drag's last row, still for the drag's target.
+        const TKWriteTarget::TAction release(*FWriteTarget);
+        DragOn([&] {
+            EndDragSelect();
+            ChooseRowAt(X, Y);
+        });
     }
     TKDBLookupControl::MouseUp(Button, Shift, X, Y);
 }
@@ -364,7 +412,7 @@ void TKDBLookupListBox::AutoScrollStep() {
     // The rows move by one toward the mouse, as the scroll bar's arrows move them. A handler's
     // modal box, or one that took the list away, ends the drag; the scrolling must not outlive
     // it.
-    if (MoveBeyondRows(step.Direction < 0 ? -1 : VisibleRecords()) && FDragSelecting)
+    if (MoveBeyondRows(step.Direction < 0 ? -1 : int(FShownRows.size())) && FDragSelecting)
         ChooseCurrentRecord();
     if (!FDragSelecting)
         return;
@@ -383,6 +431,7 @@ void TKDBLookupListBox::EndDragSelect() {
     if (FDragSelecting) {
         StopScrollTimer();
         FDragSelecting = false;
+        FWriteTarget->End();
         SetMouseCapture(false);
     }
 }
@@ -409,7 +458,7 @@ void TKDBLookupListBox::changeEvent(QEvent* event) {
 
 void TKDBLookupListBox::RefreshScrollBar() {
     const TDataSet* list = FListSourceLink->DataSet();
-    const int visible = VisibleRecords();
+    const int visible = int(FShownRows.size());
     const bool full = visible != 0 && visible == FRowCount;
     const TScrollBarState state = ScrollBarState(full, full && list->Bof(), full && list->Eof());
     if (FScrollBar->Max() != state.Max || FScrollBar->Position() != state.Position)
@@ -436,7 +485,8 @@ void TKDBLookupListBox::WMVScroll(int Code, int Pos) {
     TDataSet* list = FListSourceLink->DataSet();
     if (list == nullptr)
         return;
-    const TListMove move = ScrollBarMove(Code, Pos, ActiveRow(), VisibleRecords());
+    // Counted from the rows shown: the target row of a line or page move.
+    const TListMove move = ScrollBarMove(Code, Pos, 0, int(FShownRows.size()));
     switch (move.Kind) {
     case TListMove::First:
         list->First();
@@ -445,7 +495,7 @@ void TKDBLookupListBox::WMVScroll(int Code, int Pos) {
         list->Last();
         break;
     case TListMove::By:
-        MoveBeyondRows(ActiveRow() + move.Count);
+        MoveBeyondRows(move.Count);
         break;
     case TListMove::None:
         break;
@@ -478,6 +528,8 @@ void TKDBLookupListBox::Paint(QPainter& Canvas) {
     // showed.
     const int active = FListSourceLink->ActiveRecord();
     const int visible = VisibleRecords();
+    const TDataSet* list = FListSourceLink->DataSet();
+    FShownRows.clear();
     for (int i = 0; i < FRowCount; ++i) {
         QColor text = ColorToQColor(isEnabled() ? clWindowText : clGrayText, colours);
         QColor background = ColorToQColor(Color(), colours);
@@ -485,7 +537,8 @@ void TKDBLookupListBox::Paint(QPainter& Canvas) {
         const QRect row(0, i * rowHeight, clientWidth, rowHeight);
         if (i < visible) {
             FListSourceLink->SetActiveRecord(i);
-            if (!VarIsNull(FKeyValue) && VariantsEqual(FListKeyField->Value(), FKeyValue)) {
+            FShownRows.push_back({list->GetBookmark(), FListKeyField->Value()});
+            if (!VarIsNull(FKeyValue) && VariantsEqual(FShownRows.back().Key, FKeyValue)) {
                 text = ColorToQColor(clHighlightText, colours);
                 background = ColorToQColor(clHighlight, colours);
                 framed = true;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class TVerticalScrollBar;
 class TWindowTimer;
 
@@ -16,11 +18,15 @@ class TWindowTimer;
 //
 // The rows are the list link's record window: the link buffers as many records as there are
 // rows and the box scrolls by moving the list dataset's cursor; it keeps no records itself.
+// Clicks, keys and the scroll bar work on the rows as the user sees them, wherever the cursor
+// went unseen while the list's controls were disabled.
 //
 // The height always holds whole rows (at least one) and the border; RowCount follows the height.
 // A drag holds the mouse; it ends without a choice on the cancel-mode notice (a modal window
 // takes the mouse), when the window is deactivated, the box loses the focus, or a step of it
-// fails. A failure of a key, mouse or timer step passes to the error display.
+// fails. A failure of a key, mouse or timer step passes to the error display. A drag is one
+// action of the user's: its choices go into the record current at its press (TKWriteTarget),
+// and once a handler takes that record away after a choice, it chooses nothing more.
 class TKDBLookupListBox : public TKDBLookupControl {
     Q_OBJECT
 
@@ -76,29 +82,32 @@ private:
     void ApplyHeight(int Height);
     // The row of the list dataset's cursor and the records in the rows, as the list link has
     // them now: while the list's controls are disabled its cursor moves without a notice, and
-    // the rows follow it all the same. 0 while the list is not active.
+    // the rows it would paint follow it. 0 while the list is not active.
     int ActiveRow() const;
     int VisibleRecords() const;
     // The first row holding the key; -1 when none does.
     int RowOfKey(const Variant& Key);
     // The list key field's value on a row; the fields go back to the record they showed.
     Variant RowKey(int Row);
-    // Whether the row shows a record, not a record being inserted.
-    bool ShowsRecord(int Row) const;
-    // Posts or cancels a record the list dataset is editing, as a move would. Row, a row as the
-    // user saw the rows, follows its record: it becomes the row that record stands on
-    // afterwards, and stays when it showed none or the record has gone. True when a record was
-    // pending; the handlers that posting runs may then have taken the list away.
-    bool LeaveListEditMode(int& Row);
+    // The rows as the user sees them: taken when the box paints them, and when a notice of the
+    // list dataset has it paint them anew. Clicks, keys and the scroll bar work on these, also
+    // while the list's controls are disabled and its cursor has moved unseen.
+    void TakeShownRows();
+    // The shown row that holds the key value; -1 when none does.
+    int ShownKeyRow() const;
+    // Makes the record current, unless it is; false, without moving, when it is gone.
+    bool GoToRecord(const TBookmark& Record);
+    // Posts or cancels a record the list dataset is editing, as a move would; true when one was
+    // pending. The handlers that posting runs may then have taken the list away.
     bool LeaveListEditMode();
-    // Moves the cursor to Target, a row as the user saw the rows: above them when negative,
-    // below them from VisibleRecords on. Counted from the row at the edge it lies beyond, found
-    // again by its record once a pending record has left. True when the cursor went to another
-    // record.
+    // Moves the cursor to Target, a row as the user sees the rows: above them when negative,
+    // below them from the count of rows shown on. Counted from the record on the row at the
+    // edge it lies beyond, or, when leaving the list's edit mode took that record away, on the
+    // next row in. True when the cursor went to another record.
     bool MoveBeyondRows(int Target);
     void ChooseCurrentRecord();
-    // The record under the point, as the user saw the rows; leaving the list's edit mode may
-    // shift them, and a drag then ends.
+    // The record shown under the point; leaving the list's edit mode may shift the rows, and a
+    // drag then ends.
     void ChooseRowAt(int X, int Y);
     void AutoScrollStep();
     void StopScrollTimer();
@@ -110,6 +119,9 @@ private:
     void WMVScroll(int Code, int Pos);
     // Runs a step of a drag; a failure ends the drag before it passes on.
     template <class Step> void DragStep(Step&& step);
+    // A step after the press: once the drag's write target is lost (a handler of an earlier
+    // choice took the line away), the drag ends instead, choosing nothing more.
+    template <class Step> void DragOn(Step&& step);
 
     int FRowCount = 0;
     TBorderStyle FBorderStyle = TBorderStyle::bsSingle;
@@ -120,6 +132,11 @@ private:
     int FTrackY = 0;
     QString FSelectedText;
     bool FKEnterJakoTab = false;
+    struct TShownRow {
+        TBookmark Record;
+        Variant Key;
+    };
+    std::vector<TShownRow> FShownRows;
     TVerticalScrollBar* FScrollBar;
     TWindowTimer* FScrollTimer;
 };

@@ -23,6 +23,7 @@ inline const QString SPropDefByLookup = QStringLiteral("Property already defined
 inline const QString SNotReplicatable = QStringLiteral("Operation not allowed in a DBCtrlGrid");
 inline const QString SFieldReadOnly = QStringLiteral("Field '%s' cannot be modified");
 inline const QString SAutoIncOverflow = QStringLiteral("Field '%s' has no next number after %d");
+inline const QString SRecordNotFound = QStringLiteral("Record not found");
 inline const QString SDataSetMissing = QStringLiteral("Field '%s' has no dataset");
 inline const QString SFieldAccessError = QStringLiteral("Cannot access field '%s' as type %s");
 inline const QString SInvalidIntegerValue =

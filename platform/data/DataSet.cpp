@@ -33,6 +33,9 @@ template <class T> bool Contains(const std::vector<T*>& list, const T* item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+// Bookmarks are numbered for the whole program, so one dataset's are never another's.
+std::uint64_t lastBookmark = 0;
+
 } // namespace
 
 void TFieldDefs::Add(const QString& name, TFieldType dataType, int size) {
@@ -331,6 +334,7 @@ void TDataSet::Append() {
 }
 
 void TDataSet::BeginInsert(int record) {
+    insertBookmark_ = TBookmark(++lastBookmark);
     editValues_.assign(fields_.size(), Null());
     InternalInitRecord(editValues_);
     recNo_ = record;
@@ -415,6 +419,43 @@ void TDataSet::AppendRecord(const std::vector<Variant>& values) {
     for (std::size_t i = 0; i < values.size() && i < fields_.size(); ++i)
         fields_[i]->SetValue(values[i]);
     Post();
+}
+
+// Bookmarks
+
+TBookmark TDataSet::GetBookmark() const {
+    const int record = ShownRecord();
+    if (state_ == dsInactive || state_ == dsSetKey || record < 0 || record >= ViewCount())
+        return {};
+    if (state_ == dsInsert && record >= recNo_)
+        return record == recNo_ ? insertBookmark_ : InternalGetBookmark(record - 1);
+    return InternalGetBookmark(record);
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& bookmark) const {
+    if (state_ == dsInactive || bookmark.Empty())
+        return false;
+    return (state_ == dsInsert && bookmark == insertBookmark_) || BookmarkRecord(bookmark) >= 0;
+}
+
+int TDataSet::BookmarkRecord(const TBookmark& bookmark) const {
+    return bookmark.Empty() ? -1 : InternalBookmarkRecord(bookmark, recNo_);
+}
+
+int TDataSet::CompareBookmarks(const TBookmark& bookmark1, const TBookmark& bookmark2) const {
+    if (bookmark1 == bookmark2)
+        return 0;
+    return bookmark1.id_ < bookmark2.id_ ? -1 : 1;
+}
+
+void TDataSet::GotoBookmark(const TBookmark& bookmark) {
+    CheckBrowseMode();
+    const int record = BookmarkRecord(bookmark);
+    if (record < 0)
+        DatabaseError(SRecordNotFound, this);
+    recNo_ = record;
+    bof_ = eof_ = false;
+    DataEvent(deDataSetChange);
 }
 
 void TDataSet::UpdateRecord() {

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -33,6 +34,21 @@ public:
 
 private:
     std::vector<TFieldDef> defs_;
+};
+
+// A record's identity: it stays the record's through moves, edits of any field, a master's
+// filter hiding and showing it, and the dataset's closing and opening; no other record of any
+// dataset is ever given it. The empty bookmark stands for no record.
+class TBookmark {
+public:
+    TBookmark() = default;
+    bool Empty() const { return id_ == 0; }
+    bool operator==(const TBookmark&) const = default;
+
+private:
+    friend class TDataSet;
+    explicit TBookmark(std::uint64_t id) : id_(id) {}
+    std::uint64_t id_ = 0;
 };
 
 // A set of records with a cursor, read and written through its fields, and the source of the
@@ -119,6 +135,20 @@ public:
     // A field of the record being edited or inserted has changed.
     bool Modified() const { return modified_; }
 
+    // The bookmark of the record the fields show; empty on a closed or empty dataset and in
+    // set-key mode. A record being inserted has one of its own from Insert or Append on, which
+    // it keeps when it is posted.
+    TBookmark GetBookmark() const;
+    // Whether the bookmark's record is among those the dataset shows now: not once it is
+    // deleted (or, being inserted, cancelled), nor while a master's filter hides it.
+    bool BookmarkValid(const TBookmark& bookmark) const;
+    // 0 when both mark the same record, or both none; otherwise the bookmark given earlier
+    // compares lower (it says nothing of the records' places).
+    int CompareBookmarks(const TBookmark& bookmark1, const TBookmark& bookmark2) const;
+    // Leaves edit mode as a move does, then moves to the bookmark's record; raises "Record not
+    // found", without moving, when it is not valid by then.
+    void GotoBookmark(const TBookmark& bookmark);
+
     // Raises "Dataset not in edit or insert mode" outside edit, insert and set-key mode;
     // otherwise asks the data links to write their controls' data into the fields.
     void UpdateRecord();
@@ -180,6 +210,13 @@ protected:
     virtual void InternalDelete(int record) = 0;
     // Sets the values a new record starts with.
     virtual void InternalInitRecord(std::vector<Variant>& values);
+    // The bookmark of a stored record, numbered as shown without one being inserted; a record
+    // being inserted takes InsertBookmark() when it is posted.
+    virtual TBookmark InternalGetBookmark(int record) const = 0;
+    // The number among those shown of the stored record with the bookmark; -1 for none. Near,
+    // the cursor's stored record (or -1), is where the records wanted most often stand.
+    virtual int InternalBookmarkRecord(const TBookmark& bookmark, int near) const = 0;
+    const TBookmark& InsertBookmark() const { return insertBookmark_; }
 
     // Sends a notification to the data sources.
     void DataEvent(TDataEvent event, const TDataEventInfo& info = {});
@@ -221,6 +258,8 @@ private:
     int ShownRecord() const;
     void SetShownRecord(int record) { shownRecNo_ = record; }
     bool IsEditRecord(int record) const;
+    // The stored record with the bookmark, numbered as shown without one being inserted; -1.
+    int BookmarkRecord(const TBookmark& bookmark) const;
     Variant ValueAt(int record, const TField& field);
     bool Matches(int record, const TField& field, const Variant& key, TLocateOptions options);
 
@@ -245,6 +284,7 @@ private:
     bool eof_ = true;
     bool modified_ = false;
     std::vector<Variant> editValues_; // the record being edited or inserted, by field index
+    TBookmark insertBookmark_;        // the record being inserted
     std::vector<Variant> keyValues_;
     std::vector<bool> keyAssigned_;
 

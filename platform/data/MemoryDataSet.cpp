@@ -278,6 +278,7 @@ int TMemoryDataSet::InternalPost(int record, bool inserting, const std::vector<V
     if (inserting) {
         RecountAutoIncs(nullptr, &posted);
         records_.insert(records_.begin() + index, std::move(posted));
+        bookmarks_.insert(bookmarks_.begin() + index, InsertBookmark());
     } else {
         RecountAutoIncs(&records_[std::size_t(index)], &posted);
         records_[std::size_t(index)] = std::move(posted);
@@ -316,12 +317,31 @@ void TMemoryDataSet::InternalDelete(int record) {
     const int index = RecordIndex(record);
     RecountAutoIncs(&records_[std::size_t(index)], nullptr);
     records_.erase(records_.begin() + index);
+    bookmarks_.erase(bookmarks_.begin() + index);
     if (masterMoved) {
         RebuildView();
     } else if (filter_.filtered) {
         for (auto later = view_.erase(view_.begin() + record); later != view_.end(); ++later)
             --*later;
     }
+}
+
+TBookmark TMemoryDataSet::InternalGetBookmark(int record) const {
+    return bookmarks_[std::size_t(RecordIndex(record))];
+}
+
+// Searched outward from the record near: the rows a control shows stand around the cursor.
+int TMemoryDataSet::InternalBookmarkRecord(const TBookmark& bookmark, int near) const {
+    const int count = int(bookmarks_.size());
+    const int start = near >= 0 && near < InternalRecordCount() ? RecordIndex(near) : 0;
+    for (int down = std::min(start, count - 1), up = start + 1; down >= 0 || up < count;
+         --down, ++up) {
+        if (down >= 0 && bookmarks_[std::size_t(down)] == bookmark)
+            return ShownAt(down);
+        if (up < count && bookmarks_[std::size_t(up)] == bookmark)
+            return ShownAt(up);
+    }
+    return -1;
 }
 
 void TMemoryDataSet::InternalInitRecord(std::vector<Variant>& values) {

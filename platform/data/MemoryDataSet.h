@@ -11,7 +11,7 @@
 // A dataset that holds its records in memory, in the order they were inserted. The records
 // stay when the dataset is closed and opened again. ftAutoInc fields left Null get the next
 // number (one above the highest) when the record is posted; past 2147483647 the post is refused
-// with "Field '%s' has no next number after %d".
+// with "Field '%s' has no next number after %d". Each record keeps its bookmark for good.
 //
 // As a detail of a master data source it shows only the records whose DetailFields equal the
 // master's current MasterFields (a Null equals nothing, so a master without a current record
@@ -42,6 +42,8 @@ protected:
     int InternalPost(int record, bool inserting, const std::vector<Variant>& values) override;
     void InternalDelete(int record) override;
     void InternalInitRecord(std::vector<Variant>& values) override;
+    TBookmark InternalGetBookmark(int record) const override;
+    int InternalBookmarkRecord(const TBookmark& bookmark, int near) const override;
 
 private:
     class TMasterLink;
@@ -88,6 +90,8 @@ private:
     std::vector<QString> columns_;  // upper-case field names, kept over Close and Open
     std::vector<int> fieldColumns_; // by field index: the field's column, or -1 when not stored
     std::vector<TRecord> records_;
+    // The records' bookmarks, in the same order.
+    std::vector<TBookmark> bookmarks_;
     TFilter filter_;
     std::vector<int> view_; // when filtered: indexes of the records shown, in order
     std::vector<TAutoIncColumn> autoIncs_;

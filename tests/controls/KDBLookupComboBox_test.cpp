@@ -8,6 +8,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/controls/CallerHandlers.h"
 #include "tests/controls/LookupTestData.h"
 #include "tests/support/ModalAnswerer.h"
 
@@ -29,8 +30,10 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -173,6 +176,24 @@ protected:
     // The middle of a row of the list, in the list's widget coordinates.
     QPoint Row(int row) const {
         return popup->contentsRect().topLeft() + QPoint(20, row * RowHeight() + RowHeight() / 2);
+    }
+    // After a modal box the form is active again, as the window manager makes it.
+    bool Active() {
+        form.activateWindow();
+        return QTest::qWaitForWindowActive(&form);
+    }
+    // A key pressed with the modifiers already held: no key-down of their own.
+    static void Chord(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(focused, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        QApplication::sendEvent(focused, &release);
+    }
+    // The middle of a row of a list, in the list's widget coordinates.
+    QPoint ListRow(TKPopupDataList* list, int row) const {
+        return list->contentsRect().topLeft() + QPoint(20, row * RowHeight() + RowHeight() / 2);
     }
     // The middle of the combo box's text, in its widget coordinates.
     QPoint ComboText() const { return {20, combo->height() / 2}; }
@@ -1103,6 +1124,179 @@ TEST_F(ComboBoxTest, FreeingTheBoxOrTheListSourceWhileTheListIsShownIsClean) {
     // A press after the box went: nothing watches for it any more.
     QTest::mouseClick(after, Qt::LeftButton);
     EXPECT_TRUE(after->hasFocus());
+}
+
+// Every user's action crossed with every event the box fires on the way and every handler a
+// caller may write: the chosen key goes into the order line the user was on when the action
+// began, or, once a handler has taken that line away before the write, nowhere with the refusal
+// shown.
+TEST_F(ComboBoxTest, AChoiceGoesIntoTheLineItWasMadeForOrNowhereWhateverAHandlerDoes) {
+    Fill(20);
+    const TFixedTickCount ticks(100000);
+    struct Action {
+        const char* name;
+        std::function<void(TKDBLookupComboBox*, TKPopupDataList*)> perform;
+        // The events on the way, in order of their first firing; true: once the key is written.
+        std::vector<std::pair<const char*, bool>> events;
+    };
+    const Action actions[] = {
+        {"Down",
+         [](auto*, auto*) { Press(Qt::Key_Down); },
+         {{"OnKeyDown", false},
+          {"OnKBeforeChange", false},
+          {"OnKAfterChange", true},
+          {"OnClick", true},
+          {"OnKeyUp", true}}},
+        {"a typed search",
+         [](auto*, auto*) { QTest::keyClick(QApplication::focusWidget(), 't'); },
+         {{"OnKeyDown", false},
+          {"OnKeyPress", false},
+          {"OnKBeforeChange", false},
+          {"OnKAfterChange", true},
+          {"OnClick", true},
+          {"OnKeyUp", true}}},
+        {"a click on the box, then on a row",
+         [this](TKDBLookupComboBox* box, TKPopupDataList* list) {
+             QTest::mouseClick(box, Qt::LeftButton, {}, ComboText());
+             if (box->ListVisible() && Active())
+                 QTest::mouseClick(list, Qt::LeftButton, {}, ListRow(list, 2));
+         },
+         {{"OnEnter", false},
+          {"OnDropDown", false},
+          {"OnMouseDown", false},
+          {"OnMouseUp", false},
+          {"OnKBeforeChange", false},
+          {"OnKAfterChange", true},
+          {"OnClick", true},
+          {"OnCloseUp", true}}},
+        {"a drag from the box to a row",
+         [this](TKDBLookupComboBox* box, TKPopupDataList* list) {
+             QTest::mousePress(box, Qt::LeftButton, {}, ComboText());
+             if (!box->ListVisible() || !Active())
+                 return;
+             QTest::mouseMove(list, ListRow(list, 1));
+             QTest::mouseMove(list, ListRow(list, 2));
+             QTest::mouseRelease(list, Qt::LeftButton, {}, ListRow(list, 2));
+         },
+         {{"OnEnter", false},
+          {"OnDropDown", false},
+          {"OnMouseDown", false},
+          {"OnKBeforeChange", false},
+          {"OnKAfterChange", true},
+          {"OnClick", true},
+          {"OnCloseUp", true}}},
+        {"Alt+Down, Down and Enter in the list",
+         [this](TKDBLookupComboBox* box, auto*) {
+             Chord(Qt::Key_Down, Qt::AltModifier);
+             if (box->ListVisible() && Active())
+                 Press(Qt::Key_Down);
+             if (box->ListVisible() && Active())
+                 Press(Qt::Key_Return);
+         },
+         {{"OnKeyDown", false},
+          {"OnDropDown", false},
+          {"OnKeyUp", false},
+          {"OnKBeforeChange", false},
+          {"OnKAfterChange", true},
+          {"OnClick", true},
+          {"OnCloseUp", true}}},
+    };
+    // Where the handler takes away what the action still needs, it chooses nothing, and that is
+    // no refusal: the list, freed before a row of it is chosen; or the focus, taken by a modal
+    // box, without which a press does not drop the list and a shown list closes unaccepted.
+    const std::set<std::string> nothing = {
+        "Down / OnKeyDown / frees the list source",
+        "a typed search / OnKeyDown / frees the list source",
+        "a typed search / OnKeyPress / frees the list source",
+        "a click on the box, then on a row / OnEnter / frees the list source",
+        "a click on the box, then on a row / OnDropDown / frees the list source",
+        "a click on the box, then on a row / OnMouseDown / frees the list source",
+        "a click on the box, then on a row / OnMouseUp / frees the list source",
+        "a drag from the box to a row / OnEnter / frees the list source",
+        "a drag from the box to a row / OnDropDown / frees the list source",
+        "a drag from the box to a row / OnMouseDown / frees the list source",
+        "Alt+Down, Down and Enter in the list / OnKeyDown / frees the list source",
+        "Alt+Down, Down and Enter in the list / OnDropDown / frees the list source",
+        "Alt+Down, Down and Enter in the list / OnKeyUp / frees the list source",
+        "a click on the box, then on a row / OnEnter / shows a modal box",
+        "a click on the box, then on a row / OnMouseDown / shows a modal box",
+        "a click on the box, then on a row / OnMouseUp / shows a modal box",
+        "a drag from the box to a row / OnEnter / shows a modal box",
+        "a drag from the box to a row / OnDropDown / shows a modal box",
+        "a drag from the box to a row / OnMouseDown / shows a modal box",
+        "Alt+Down, Down and Enter in the list / OnKeyUp / shows a modal box",
+    };
+    for (const Action& action : actions) {
+        for (const auto& [event, afterWrite] : action.events) {
+            for (const TCallerHandler& handler : CallerHandlers()) {
+                const std::string name =
+                    std::string(action.name) + " / " + event + " / " + handler.Name;
+                auto data = std::make_unique<TOrderLines>();
+                auto goods = std::make_unique<TDataSource>();
+                goods->SetDataSet(&list);
+                list.First();
+                auto* box = new TKDBLookupComboBox(nullptr, &form);
+                TCallerContext context{
+                    *data, goods, [box](TDataSource* source) { box->SetDataSource(source); }, {}};
+                if (!handler.Applies(context)) {
+                    delete box;
+                    continue;
+                }
+                SCOPED_TRACE(name);
+                SetBounds(box, 10, 100, 145, 0);
+                box->show();
+                box->SetListSource(goods.get());
+                box->SetKeyFieldName(QStringLiteral("ID"));
+                box->SetListFieldName(QStringLiteral("NAZWA"));
+                box->SetDataSource(&data->LinesSource);
+                box->SetDataFieldName(QStringLiteral("KOD"));
+                auto* dropped = box->findChild<TKPopupDataList*>();
+                TWriteCase write(context, handler, QString::fromLatin1(event), afterWrite);
+                box->OnEnter = [&](QObject*) { write.Fired("OnEnter"); };
+                box->OnKeyDown = [&](QObject*, Word&, TShiftState) { write.Fired("OnKeyDown"); };
+                box->OnKeyPress = [&](QObject*, QChar&) { write.Fired("OnKeyPress"); };
+                box->OnKeyUp = [&](QObject*, Word&, TShiftState) { write.Fired("OnKeyUp"); };
+                box->OnMouseDown = [&](QObject*, TMouseButton, TShiftState, int, int) {
+                    write.Fired("OnMouseDown");
+                };
+                box->OnMouseMove = [&](QObject*, TShiftState, int, int) {
+                    write.Fired("OnMouseMove");
+                };
+                box->OnMouseUp = [&](QObject*, TMouseButton, TShiftState, int, int) {
+                    write.Fired("OnMouseUp");
+                };
+                box->OnDropDown = [&](QObject*) { write.Fired("OnDropDown"); };
+                box->OnKBeforeChange = [&](QObject*, const Variant&, const Variant&, bool&) {
+                    write.Fired("OnKBeforeChange");
+                };
+                box->OnKAfterChange = [&](QObject*, const Variant&, const Variant& is) {
+                    write.Reported(is);
+                    write.Fired("OnKAfterChange");
+                };
+                box->OnClick = [&](QObject*) {
+                    write.Clicked(box->KeyValue());
+                    write.Fired("OnClick");
+                };
+                box->OnCloseUp = [&](QObject*) { write.Fired("OnCloseUp"); };
+                // A modal box of the case before may have left the form inactive.
+                ASSERT_TRUE(Active());
+                // Key actions start with the focus in the box, mouse actions elsewhere.
+                if (action.events.front().first == std::string("OnEnter"))
+                    before->setFocus();
+                else
+                    box->setFocus();
+                {
+                    ModalAnswerer answerer;
+                    write.Arm();
+                    action.perform(box, dropped);
+                    if (box->ListVisible())
+                        box->CloseUp(false);
+                    write.Check(answerer.Texts(), nothing.count(name) != 0);
+                }
+                delete box;
+            }
+        }
+    }
 }
 
 } // namespace

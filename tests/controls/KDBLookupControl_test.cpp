@@ -489,7 +489,7 @@ TEST_F(LookupControlTest, ChoosingAKeyFiresTheChangeEventsWritesTheFieldRepaints
     }
 }
 
-TEST_F(LookupControlTest, ABeforeChangeHandlerThatUnbindsTheControlDropsTheChoiceWithoutAClick) {
+TEST_F(LookupControlTest, ABeforeChangeHandlerThatUnbindsTheControlHasTheChoiceRefused) {
     // Orders of another year, with the same fields.
     TMemoryDataSet archiwum;
     for (const char* name : {"NR", "KLIENT", "DOSTAWCA"})
@@ -511,9 +511,9 @@ TEST_F(LookupControlTest, ABeforeChangeHandlerThatUnbindsTheControlDropsTheChoic
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto lookup = LookupWithHandler(zamowieniaSource, "KLIENT", c.unbind);
-        EXPECT_EQ(DatabaseErrorOf([&] { lookup->ChooseKeyValue(4); }), "no error");
+        EXPECT_EQ(DatabaseErrorOf([&] { lookup->ChooseKeyValue(4); }), SKWriteTargetLost);
         // Nothing was chosen: no after-event and no click.
-        EXPECT_EQ(lookup->log, (QStringList{"before 2>4", "paint"}));
+        EXPECT_EQ(lookup->log, (QStringList{"before 2>4"}));
         zamowieniaSource.SetDataSet(&zamowienia);
         zamowieniaSource.SetEnabled(true);
         zamowienia.Open();
@@ -560,6 +560,20 @@ TEST_F(LookupControlTest, ABeforeChangeHandlerThatRefreshesTheBoundDatasetGetsTh
         EXPECT_EQ(lookup->KeyValue(), 4);
         c.dataSet.Cancel();
     }
+}
+
+TEST_F(LookupControlTest, AChoiceIntoAnEmptyBoundDatasetGoesIntoTheRecordItStarts) {
+    TMemoryDataSet pozycje;
+    pozycje.FieldDefs().Add("KLIENT", ftInteger);
+    pozycje.Open();
+    TDataSource pozycjeSource;
+    pozycjeSource.SetDataSet(&pozycje);
+    const auto lookup = LookupWithHandler(pozycjeSource, "KLIENT", [](TTestLookup&) {});
+    lookup->ChooseKeyValue(4);
+    EXPECT_EQ(lookup->log, (QStringList{"before Null>4", "after Null>4", "paint", "click"}));
+    pozycje.Post();
+    EXPECT_EQ(pozycje.RecordCount(), 1);
+    EXPECT_EQ(pozycje.FieldByName("KLIENT")->Value(), 4);
 }
 
 TEST_F(LookupControlTest, ADatasetThatCannotBeEditedTakesNothingButTheClickFires) {

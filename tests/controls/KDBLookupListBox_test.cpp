@@ -6,6 +6,7 @@
 #include "platform/gui/WindowTimer.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/controls/CallerHandlers.h"
 #include "tests/controls/LookupTestData.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/ScrollBarPart.h"
@@ -21,7 +22,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -278,7 +282,7 @@ TEST_F(ListBoxTest, AnEmptyRecordPendingInTheListLeavesBeforeTheRowsAreCounted) 
 }
 
 TEST_F(ListBoxTest, WithTheListsControlsDisabledAClickOrAKeyTakesTheRecordTheRowsShow) {
-    Fill(20);
+    Fill(30);
     Bind(); // the rows hold 1 to 7, the key 5 marked
     Focus();
     box->OnClick = nullptr;
@@ -298,20 +302,51 @@ TEST_F(ListBoxTest, WithTheListsControlsDisabledAClickOrAKeyTakesTheRecordTheRow
         // The rows move down by one: the cursor goes just below the bottom row.
         {"the bar's down arrow", [&] { ClickBar(QStyle::SC_ScrollBarAddLine); }, 5, 8, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        bound.Cancel(); // the key 5 again
-        ASSERT_EQ(box->KeyRow(), 4);
-        log.clear();
-        // A loop over the list's records that lets the events through meanwhile.
-        list.DisableControls();
-        list.First();
-        c.act();
-        EXPECT_EQ(Cursor(), c.cursor);
-        list.EnableControls();
-        EXPECT_EQ(Kod(), c.kod);
-        EXPECT_EQ(log, c.events);
+    // A loop over the list's records that lets the events through meanwhile: the box still
+    // shows what it painted, whether the cursor stayed among the rows or went far past them.
+    const std::pair<const char*, std::function<void()>> loops[] = {
+        {"to the first record", [&] { list.First(); }},
+        {"to the 21st record", [&] { list.MoveBy(16); }},
+    };
+    for (const auto& [loop, move] : loops) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(loop) + ", " + c.name);
+            list.First();
+            bound.Cancel(); // the key 5 again, the rows 1 to 7
+            box->repaint();
+            ASSERT_EQ(box->KeyRow(), 4);
+            log.clear();
+            list.DisableControls();
+            move();
+            QApplication::processEvents();
+            c.act();
+            EXPECT_EQ(Cursor(), c.cursor);
+            list.EnableControls();
+            EXPECT_EQ(Kod(), c.kod);
+            EXPECT_EQ(log, c.events);
+        }
     }
+}
+
+// The new record on the top row, given values, is posted by the scroll bar's up arrow and stays
+// there: the rows move up by one all the same.
+TEST_F(ListBoxTest, TheBarsUpArrowOverAPendingRecordThatIsPostedBringsTheRecordAboveIntoView) {
+    Fill(20);
+    Bind();
+    Focus();
+    list.Last();
+    list.Locate(QStringLiteral("ID"), 4); // the rows hold 4 to 10
+    list.Insert();                        // the new record, then 4 to 9
+    list.FieldByName(QStringLiteral("ID"))->SetValue(99);
+    list.FieldByName(QStringLiteral("NAZWA"))->SetText(QStringLiteral("Towar 099"));
+    ClickBar(QStyle::SC_ScrollBarSubLine);
+    EXPECT_EQ(list.State(), dsBrowse);
+    EXPECT_EQ(list.RecordCount(), 21);
+    EXPECT_EQ(Kod(), 5); // the bar chooses nothing
+    QTest::mouseClick(box, Qt::LeftButton, {}, RowPoint(0));
+    EXPECT_EQ(Kod(), 3);
+    QTest::mouseClick(box, Qt::LeftButton, {}, RowPoint(1));
+    EXPECT_EQ(Kod(), 99);
 }
 
 TEST_F(ListBoxTest, TheScrollBarAndTheAutoScrollCountTheRowsShownOverAPendingRecord) {
@@ -632,6 +667,146 @@ TEST_F(ListBoxTest, PaintsTheChosenRowHighlightedAndFramedTheSeparatorsAndTheDis
     box->SetColor(clBtnFace);
     paint();
     EXPECT_EQ(pixel(separator, 1), colours.color(QPalette::Active, QPalette::Dark).rgb());
+}
+
+// Every user's action crossed with every event the box fires on the way and every handler a
+// caller may write: the chosen key goes into the order line the user was on when the action
+// began, or, once a handler has taken that line away before the write, nowhere with the refusal
+// shown. A drag is one action: a handler that takes the line away after a write ends it.
+TEST_F(ListBoxTest, AChoiceGoesIntoTheLineItWasMadeForOrNowhereWhateverAHandlerDoes) {
+    Fill(20);
+    box->hide();
+    const TFixedTickCount ticks(100000);
+    struct Action {
+        const char* name;
+        std::function<void(TKDBLookupListBox*)> perform;
+        // The events on the way, in order of their first firing; true: once a key is written.
+        std::vector<std::pair<const char*, bool>> events;
+    };
+    const int row = RowHeight();
+    const Action actions[] = {
+        {"a click on a row",
+         [&](TKDBLookupListBox* lb) {
+             QTest::mouseClick(lb, Qt::LeftButton, {},
+                               lb->contentsRect().topLeft() + QPoint(5, 2 * row + row / 2));
+         },
+         {{"OnEnter", false},
+          {"OnKBeforeChange", false},
+          {"OnKAfterChange", true},
+          {"OnClick", true},
+          {"OnMouseDown", true},
+          {"OnMouseUp", true}}},
+        {"Down",
+         [](TKDBLookupListBox*) { Press(Qt::Key_Down); },
+         {{"OnKeyDown", false},
+          {"OnKBeforeChange", false},
+          {"OnKAfterChange", true},
+          {"OnClick", true},
+          {"OnKeyUp", true}}},
+        {"a typed search",
+         [](TKDBLookupListBox* lb) { QTest::keyClick(lb, 't'); },
+         {{"OnKeyDown", false},
+          {"OnKeyPress", false},
+          {"OnKBeforeChange", false},
+          {"OnKAfterChange", true},
+          {"OnClick", true},
+          {"OnKeyUp", true}}},
+        {"a drag over the rows",
+         [&](TKDBLookupListBox* lb) {
+             Mouse(lb, QEvent::MouseButtonPress, 5, row / 2, Qt::LeftButton, Qt::LeftButton);
+             Mouse(lb, QEvent::MouseMove, 5, 2 * row + row / 2, Qt::NoButton, Qt::LeftButton);
+             Mouse(lb, QEvent::MouseButtonRelease, 5, 2 * row + row / 2, Qt::LeftButton,
+                   Qt::NoButton);
+         },
+         {{"OnEnter", false},
+          {"OnKBeforeChange", false},
+          {"OnKAfterChange", true},
+          {"OnClick", true},
+          {"OnMouseDown", true},
+          {"OnMouseMove", true},
+          {"OnMouseUp", true}}},
+    };
+    // Where the handler takes away what the action still needs, it chooses nothing, and that is
+    // no refusal: the list, freed before a row of it is chosen; or the focus, taken by a modal
+    // box as the press gives it to the box, without which a press chooses nothing.
+    const std::set<std::string> nothing = {
+        "Down / OnKeyDown / frees the list source",
+        "a typed search / OnKeyDown / frees the list source",
+        "a typed search / OnKeyPress / frees the list source",
+        "a click on a row / OnEnter / frees the list source",
+        "a drag over the rows / OnEnter / frees the list source",
+        "a click on a row / OnEnter / shows a modal box",
+        "a drag over the rows / OnEnter / shows a modal box",
+    };
+    for (const Action& action : actions) {
+        for (const auto& [event, afterWrite] : action.events) {
+            for (const TCallerHandler& handler : CallerHandlers()) {
+                const std::string name =
+                    std::string(action.name) + " / " + event + " / " + handler.Name;
+                auto data = std::make_unique<TOrderLines>();
+                auto goods = std::make_unique<TDataSource>();
+                goods->SetDataSet(&list);
+                list.First();
+                auto* lb = new TKDBLookupListBox(nullptr, &form);
+                TCallerContext context{
+                    *data, goods, [lb](TDataSource* source) { lb->SetDataSource(source); }, {}};
+                if (!handler.Applies(context)) {
+                    delete lb;
+                    continue;
+                }
+                SCOPED_TRACE(name);
+                SetBounds(lb, 10, 40, 200, 0);
+                lb->SetRowCount(7);
+                lb->show();
+                lb->SetListSource(goods.get());
+                lb->SetKeyFieldName(QStringLiteral("ID"));
+                lb->SetListFieldName(QStringLiteral("NAZWA;ID"));
+                lb->SetDataSource(&data->LinesSource);
+                lb->SetDataFieldName(QStringLiteral("KOD"));
+                TWriteCase write(context, handler, QString::fromLatin1(event), afterWrite);
+                lb->OnEnter = [&](QObject*) { write.Fired("OnEnter"); };
+                lb->OnKeyDown = [&](QObject*, Word&, TShiftState) { write.Fired("OnKeyDown"); };
+                lb->OnKeyPress = [&](QObject*, QChar&) { write.Fired("OnKeyPress"); };
+                lb->OnKeyUp = [&](QObject*, Word&, TShiftState) { write.Fired("OnKeyUp"); };
+                lb->OnMouseDown = [&](QObject*, TMouseButton, TShiftState, int, int) {
+                    write.Fired("OnMouseDown");
+                };
+                lb->OnMouseMove = [&](QObject*, TShiftState, int, int) {
+                    write.Fired("OnMouseMove");
+                };
+                lb->OnMouseUp = [&](QObject*, TMouseButton, TShiftState, int, int) {
+                    write.Fired("OnMouseUp");
+                };
+                lb->OnKBeforeChange = [&](QObject*, const Variant&, const Variant&, bool&) {
+                    write.Fired("OnKBeforeChange");
+                };
+                lb->OnKAfterChange = [&](QObject*, const Variant&, const Variant& is) {
+                    write.Reported(is);
+                    write.Fired("OnKAfterChange");
+                };
+                lb->OnClick = [&](QObject*) {
+                    write.Clicked(lb->KeyValue());
+                    write.Fired("OnClick");
+                };
+                // A modal box of the case before may have left the form inactive.
+                form.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+                // Key actions start with the focus in the box, mouse actions elsewhere.
+                if (action.events.front().first == std::string("OnEnter"))
+                    before->setFocus();
+                else
+                    lb->setFocus();
+                lb->repaint();
+                {
+                    ModalAnswerer answerer;
+                    write.Arm();
+                    action.perform(lb);
+                    write.Check(answerer.Texts(), nothing.count(name) != 0);
+                }
+                delete lb;
+            }
+        }
+    }
 }
 
 } // namespace
