@@ -287,6 +287,10 @@ void TKDBLookupControl::ChooseKeyValue(const Variant& Value) {
             if (Wykonaj && FWriteTarget->Edit(edit)) {
                 // The dataset tells the data link, which brings the key value to the field's.
                 FMasterField->SetValue(Value);
+                // The write's notice reaches other controls, whose handlers may take the
+                // target away (and the field with it): then there is nothing to report.
+                if (FWriteTarget->Lost())
+                    return;
                 const Variant Current = FMasterField->Value();
                 if (!VarEquals(Old, Current) && OnKAfterChange)
                     OnKAfterChange(this, Old, FMasterField->Value());

@@ -1,3 +1,4 @@
+#include "controls/KDBEditLiczba.h"
 #include "controls/KDBLookupControl.h"
 
 #include "platform/data/DataSource.h"
@@ -919,6 +920,23 @@ TEST_F(LookupControlTest, ActionsAimedAtTheControlReachItsDataSource) {
     EXPECT_EQ(zamowienia.FieldByName("NR")->Value(), 2);
     EXPECT_TRUE(control->UpdateAction(&action));
     EXPECT_EQ(action.updates, 1);
+}
+
+TEST_F(LookupControlTest, AHandlerThatTheWriteSetsOffAndThatClosesTheDatasetEndsTheChoiceQuietly) {
+    const auto lookup = LookupWithHandler(zamowieniaSource, "KLIENT", [](TTestLookup&) {});
+    // Another control on the same field, whose program closes the dataset on its change.
+    auto* edit = new TKDBEditLiczba(nullptr, &form);
+    edit->SetDataSource(&zamowieniaSource);
+    edit->SetDataField("KLIENT");
+    edit->OnChange = [this](QObject*) {
+        if (zamowienia.State() == dsEdit)
+            zamowienia.Close();
+    };
+    lookup->ChooseKeyValue(4);
+    EXPECT_EQ(lookup->log, QStringList{"before 2>4"});
+    EXPECT_FALSE(zamowienia.Active());
+    zamowienia.Open();
+    EXPECT_EQ(Klient(), 2);
 }
 
 } // namespace
