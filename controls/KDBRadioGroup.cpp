@@ -12,6 +12,8 @@ TKDBRadioGroup::TKDBRadioGroup(TComponent* AOwner, QWidget* parent)
     FDataLink->SetControl(this);
     FDataLink->OnDataChange = [this](TDataLink* Sender) { DataChange(Sender); };
     FDataLink->OnUpdateData = [this](TDataLink* Sender) { UpdateData(Sender); };
+    FWriteTarget = std::make_unique<TKWriteTarget>(*FDataLink, FDataLink->FieldName(),
+                                                   [this] { return FDataLink->Field(); });
 }
 
 TKDBRadioGroup::~TKDBRadioGroup() {
@@ -113,6 +115,8 @@ void TKDBRadioGroup::UpdateData(TDataLink*) {
 void TKDBRadioGroup::Click() {
     if (FInSetValue)
         return;
+    // A click from code is an action of its own.
+    const TKWriteTarget::TAction action(*FWriteTarget);
     const QString nowa = GetButtonValue(ItemIndex());
     bool Wykonaj = true;
     if (OnKBeforeChange)
@@ -122,16 +126,32 @@ void TKDBRadioGroup::Click() {
         SetValue(FValue);
         return;
     }
+    // A handler that took the target away has the link show the record now current.
+    FWriteTarget->Check();
     TCustomRadioGroup::Click();
+    FWriteTarget->Check();
     if (ItemIndex() < 0)
         return; // an OnClick handler has cleared the selection
-    if (FDataLink->Editing())
+    // A cancel or post in a handler leaves the record browsing, so it is asked to edit again.
+    if (EditTarget())
         FDataLink->Modified();
     SetValue(nowa);
 }
 
 bool TKDBRadioGroup::CanModify() {
-    return FDataLink->Edit();
+    return EditTarget();
+}
+
+bool TKDBRadioGroup::EditTarget() {
+    return FWriteTarget->Edit([this] { return FDataLink->Edit(); });
+}
+
+void TKDBRadioGroup::BeginUserAction() {
+    FWriteTarget->Begin();
+}
+
+void TKDBRadioGroup::EndUserAction() {
+    FWriteTarget->End();
 }
 
 void TKDBRadioGroup::KeyDown(Word& Key, TShiftState Shift) {
@@ -148,7 +168,7 @@ void TKDBRadioGroup::KeyPress(QChar& Key) {
             SelectNext(form, !KeyboardState().Contains(ssShift));
     }
     if (Key == u'\b' || Key == u' ')
-        FDataLink->Edit();
+        EditTarget();
     else if (Key == u'\x1b')
         FDataLink->Reset();
 }
