@@ -121,20 +121,23 @@ void TKDBRadioGroup::Click() {
     bool Wykonaj = true;
     if (OnKBeforeChange)
         OnKBeforeChange(this, Variant(FValue), Variant(nowa), Wykonaj);
+    if (Wykonaj) {
+        // A handler that took the target away has the link show the record now current.
+        FWriteTarget->Check();
+        TCustomRadioGroup::Click();
+        FWriteTarget->Check();
+        if (ItemIndex() < 0)
+            return; // an OnClick handler has cleared the selection
+        // A cancel or post in a handler leaves the record browsing, so it is asked to edit
+        // again; a field that can no longer be edited drops the selection as a veto does.
+        Wykonaj = EditTarget();
+    }
     if (!Wykonaj) {
         FDataLink->Reset();
         SetValue(FValue);
         return;
     }
-    // A handler that took the target away has the link show the record now current.
-    FWriteTarget->Check();
-    TCustomRadioGroup::Click();
-    FWriteTarget->Check();
-    if (ItemIndex() < 0)
-        return; // an OnClick handler has cleared the selection
-    // A cancel or post in a handler leaves the record browsing, so it is asked to edit again.
-    if (EditTarget())
-        FDataLink->Modified();
+    FDataLink->Modified();
     SetValue(nowa);
 }
 

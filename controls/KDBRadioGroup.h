@@ -31,7 +31,9 @@ class TFieldDataLink;
 // OnKBeforeChange, OnClick) that takes that record or the binding away has the selection refused
 // with SKWriteTargetLost, the group showing the field of the record then current; one that
 // leaves the record current (a cancel or post among them) has the dataset asked to edit again.
-// Backspace and space ask the edit for the target too.
+// So OnChange after a selection reports the value written: a selection that can no longer be
+// written (the group made read-only meanwhile, say) is dropped as a veto is. Backspace and space
+// ask the edit for the target too.
 //
 // With KEnterJakoTab, Enter moves the focus to the next control of the form and Shift+Enter to
 // the previous one, before the form's default button sees the key.

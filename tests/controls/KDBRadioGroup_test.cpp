@@ -524,6 +524,50 @@ TEST_F(KDBRadioGroupTest, APressAndItsReleaseAreOneAction) {
     }
 }
 
+// A handler that leaves the field no longer editable before the write: the selection is
+// dropped as a veto drops it, and no OnChange reports a value the field does not hold.
+TEST_F(KDBRadioGroupTest, ASelectionAHandlerLeavesUneditableIsDropped) {
+    struct Case {
+        const char* name;
+        std::function<void(KDBRadioGroupTest&)> handler;
+    };
+    const Case cases[] = {
+        {"the group made read-only", [](KDBRadioGroupTest& t) { t.grupa->SetReadOnly(true); }},
+        {"a cancel with automatic editing off",
+         [](KDBRadioGroupTest& t) {
+             t.source->SetAutoEdit(false);
+             t.data.Cancel();
+         }},
+    };
+    const auto before = grupa->OnKBeforeChange;
+    const auto click = grupa->OnClick;
+    for (const Case& c : cases) {
+        for (const bool atClick : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (atClick ? " at OnClick" : " at OnKBeforeChange"));
+            grupa->OnKBeforeChange = [&](QObject* S, const Variant& O, const Variant& N, bool& W) {
+                before(S, O, N, W);
+                if (!atClick)
+                    c.handler(*this);
+            };
+            grupa->OnClick = [&](QObject* S) {
+                click(S);
+                if (atClick)
+                    c.handler(*this);
+            };
+            log.clear();
+            ModalAnswerer boxes;
+            QTest::mouseClick(Button(2), Qt::LeftButton);
+            EXPECT_EQ(log, "before T>N click ");
+            EXPECT_EQ(grupa->ItemIndex(), 0);
+            EXPECT_EQ(Stored(), "T");
+            EXPECT_EQ(boxes.Texts(), QStringList());
+            grupa->SetReadOnly(false);
+            source->SetAutoEdit(true);
+            data.Cancel();
+        }
+    }
+}
+
 TEST_F(KDBRadioGroupTest, TheSecondButtonOfAValueSelectsTheFirstAndWritesOnLeaving) {
     grupa->SetValues({QStringLiteral("T"), QStringLiteral("T"), QStringLiteral("N")});
     log.clear();
