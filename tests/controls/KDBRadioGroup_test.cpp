@@ -795,4 +795,49 @@ TEST_F(KDBRadioGroupTest, AChoiceGoesIntoTheLineItWasMadeForOrNowhereWhateverAHa
     }
 }
 
+// A value still marked when the focus leaves the group (the second button of the value held was
+// clicked) is written into the line it was marked for, whatever the program did meanwhile, or
+// nowhere: never into another line.
+TEST_F(KDBRadioGroupTest, AValueStillMarkedIsWrittenOnLeavingOnlyIntoItsLine) {
+    grupa->hide();
+    for (const TCallerHandler& handler : CallerHandlers()) {
+        auto data = std::make_unique<TOrderLines>();
+        std::unique_ptr<TDataSource> noListSource;
+        auto* group = new TKDBRadioGroup(nullptr, &form);
+        const QStringList otherItems{QStringLiteral("Pięć."), QStringLiteral("Siedem."),
+                                     QStringLiteral("Siedem..")};
+        TCallerContext context{*data, noListSource,
+                               [group](TDataSource* source) { group->SetDataSource(source); },
+                               [group, &otherItems] { group->SetItems(otherItems); }};
+        if (!handler.Applies(context)) {
+            delete group;
+            continue;
+        }
+        SCOPED_TRACE(handler.Name);
+        SetBounds(group, 10, 40, 200, 110);
+        group->SetItems(
+            {QStringLiteral("Pięć"), QStringLiteral("Siedem"), QStringLiteral("Siedem.")});
+        group->SetValues({QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("7")});
+        group->SetDataSource(&data->LinesSource);
+        group->SetDataField(QStringLiteral("KOD"));
+        group->show();
+        Reactivate();
+        QTest::mouseClick(group->Buttons(2), Qt::LeftButton);
+        ASSERT_EQ(data->Lines.State(), dsEdit);
+        ASSERT_FALSE(data->Lines.Modified());
+        {
+            ModalAnswerer answerer;
+            handler.Run(context);
+            Reactivate();
+            za->setFocus();
+            EXPECT_TRUE(za->hasFocus());
+            for (const QString& text : answerer.Texts())
+                EXPECT_EQ(text, QStringLiteral("Zmiana danych"));
+        }
+        EXPECT_EQ(data->Stored(), handler.DeletesAimed ? QStringLiteral("1:5 3:9 | 1:50")
+                                                       : QStringLiteral("1:5 2:7 3:9 | 1:50"));
+        delete group;
+    }
+}
+
 } // namespace
