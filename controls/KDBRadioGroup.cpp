@@ -92,12 +92,17 @@ void TKDBRadioGroup::SetValue(const QString& Value) {
 }
 
 void TKDBRadioGroup::Change() {
+    const bool lost = FWriteTarget->Lost();
     try {
         FDataLink->UpdateRecord();
     } catch (...) {
         FocusSelectedButton();
         throw;
     }
+    // The write's notice reaches other controls, whose handlers may take the user's target away
+    // (and the field with it): the group has shown that already, and nothing is left to report.
+    if (!lost && FWriteTarget->Lost())
+        return;
     if (OnChange)
         OnChange(this);
 }

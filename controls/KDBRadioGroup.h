@@ -75,8 +75,9 @@ protected:
     // Selects the button of the value (none when no button has it) and holds the value; Change
     // when it differs from the value held before.
     void SetValue(const QString& Value);
-    // Writes a marked value into the field, then OnChange. A failed write focuses the selected
-    // button (the first when none is) and passes on, the value staying marked.
+    // Writes a marked value into the field, then OnChange, unless the write's notice had a
+    // handler take the user's write target away. A failed write focuses the selected button (the
+    // first when none is) and passes on, the value staying marked.
     virtual void Change();
     void DataChange(TDataLink* Sender);
     void UpdateData(TDataLink* Sender);

@@ -1,5 +1,7 @@
 #include "controls/KDBRadioGroup.h"
 
+#include "controls/KDBEditLiczba.h"
+
 #include "platform/data/DataSource.h"
 #include "platform/data/MemoryDataSet.h"
 #include "platform/gui/Forms.h"
@@ -838,6 +840,35 @@ TEST_F(KDBRadioGroupTest, AValueStillMarkedIsWrittenOnLeavingOnlyIntoItsLine) {
                                                        : QStringLiteral("1:5 2:7 3:9 | 1:50"));
         delete group;
     }
+}
+
+// The write's notice reaches the other controls on the field, and the program of one closes the
+// dataset: the choice, written and dropped with the closing, is reported by no OnChange; the
+// group shows it has no field, and says so by OnChange.
+TEST_F(KDBRadioGroupTest, AHandlerThatTheWriteSetsOffAndThatClosesTheDatasetEndsTheChoiceQuietly) {
+    auto* edit = new TKDBEditLiczba(nullptr, &form);
+    edit->SetDataSource(source);
+    edit->SetDataField(QStringLiteral("ID"));
+    grupa->SetDataField(QStringLiteral("ID"));
+    grupa->SetValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    edit->OnChange = [this](QObject*) {
+        if (data.State() == dsEdit)
+            data.Close();
+    };
+    std::vector<int> shown;
+    grupa->OnChange = [&](QObject*) { shown.push_back(grupa->ItemIndex()); };
+    log.clear();
+    {
+        ModalAnswerer boxes;
+        QTest::mouseClick(Button(2), Qt::LeftButton);
+        EXPECT_EQ(boxes.Texts(), QStringList());
+    }
+    EXPECT_EQ(log, "before 1>3 click ");
+    EXPECT_EQ(shown, std::vector<int>{-1});
+    grupa->OnChange = nullptr;
+    EXPECT_FALSE(data.Active());
+    data.Open();
+    EXPECT_EQ(Stored("ID"), "1");
 }
 
 } // namespace
