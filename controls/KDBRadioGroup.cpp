@@ -127,7 +127,8 @@ void TKDBRadioGroup::Click() {
     if (OnKBeforeChange)
         OnKBeforeChange(this, Variant(FValue), Variant(nowa), Wykonaj);
     if (Wykonaj) {
-        // A handler that took the target away has the link show the record now current.
+        // A handler that took the target away has the choice refused; the link has already
+        // shown the group the record now current.
         FWriteTarget->Check();
         TCustomRadioGroup::Click();
         FWriteTarget->Check();
