@@ -12,6 +12,8 @@ TKDBRadioGroup::TKDBRadioGroup(TComponent* AOwner, QWidget* parent)
     FDataLink->SetControl(this);
     FDataLink->OnDataChange = [this](TDataLink* Sender) { DataChange(Sender); };
     FDataLink->OnUpdateData = [this](TDataLink* Sender) { UpdateData(Sender); };
+    FWriteTarget = std::make_unique<TKWriteTarget>(*FDataLink, FDataLink->FieldName(),
+                                                   [this] { return FDataLink->Field(); });
 }
 
 TKDBRadioGroup::~TKDBRadioGroup() {
@@ -90,12 +92,17 @@ void TKDBRadioGroup::SetValue(const QString& Value) {
 }
 
 void TKDBRadioGroup::Change() {
+    const bool lost = FWriteTarget->Lost();
     try {
         FDataLink->UpdateRecord();
     } catch (...) {
         FocusSelectedButton();
         throw;
     }
+    // The write's notice reaches other controls, whose handlers may take the user's target away
+    // (and the field with it): the group has shown that already, and nothing is left to report.
+    if (!lost && FWriteTarget->Lost())
+        return;
     if (OnChange)
         OnChange(this);
 }
@@ -113,25 +120,47 @@ void TKDBRadioGroup::UpdateData(TDataLink*) {
 void TKDBRadioGroup::Click() {
     if (FInSetValue)
         return;
+    // A click from code is an action of its own.
+    const TKWriteTarget::TAction action(*FWriteTarget);
     const QString nowa = GetButtonValue(ItemIndex());
     bool Wykonaj = true;
     if (OnKBeforeChange)
         OnKBeforeChange(this, Variant(FValue), Variant(nowa), Wykonaj);
+    if (Wykonaj) {
+        // A handler that took the target away has the choice refused; the link has already
+        // shown the group the record now current.
+        FWriteTarget->Check();
+        TCustomRadioGroup::Click();
+        FWriteTarget->Check();
+        if (ItemIndex() < 0)
+            return; // an OnClick handler has cleared the selection
+        // A cancel or post in a handler leaves the record browsing, so it is asked to edit
+        // again; a field that can no longer be edited drops the selection as a veto does.
+        Wykonaj = EditTarget();
+    }
     if (!Wykonaj) {
         FDataLink->Reset();
         SetValue(FValue);
         return;
     }
-    TCustomRadioGroup::Click();
-    if (ItemIndex() < 0)
-        return; // an OnClick handler has cleared the selection
-    if (FDataLink->Editing())
-        FDataLink->Modified();
+    FDataLink->Modified();
     SetValue(nowa);
 }
 
 bool TKDBRadioGroup::CanModify() {
-    return FDataLink->Edit();
+    return EditTarget();
+}
+
+bool TKDBRadioGroup::EditTarget() {
+    return FWriteTarget->Edit([this] { return FDataLink->Edit(); });
+}
+
+void TKDBRadioGroup::BeginUserAction() {
+    FWriteTarget->Begin();
+}
+
+void TKDBRadioGroup::EndUserAction() {
+    FWriteTarget->End();
 }
 
 void TKDBRadioGroup::KeyDown(Word& Key, TShiftState Shift) {
@@ -148,7 +177,7 @@ void TKDBRadioGroup::KeyPress(QChar& Key) {
             SelectNext(form, !KeyboardState().Contains(ssShift));
     }
     if (Key == u'\b' || Key == u' ')
-        FDataLink->Edit();
+        EditTarget();
     else if (Key == u'\x1b')
         FDataLink->Reset();
 }

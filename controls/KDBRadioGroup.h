@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/KDBLookupControl.h"
+#include "controls/KWriteTarget.h"
 #include "platform/gui/RadioGroup.h"
 
 #include <QString>
@@ -19,10 +20,20 @@ class TFieldDataLink;
 //
 // A user's selection asks the data source to edit (CanModify: only a link that may modify, with
 // the dataset in, or put into, edit mode, lets it through), then OnKBeforeChange, which may veto
-// it; a new value is written into the field at once and OnChange fires. A field that refuses
-// the value gets the focus back to the selected button, the failure goes to the error display,
-// and the write is tried again when the focus leaves the group; Esc shows the field's value
-// again. The record is never posted here.
+// it, and OnClick; a new value is written into the field at once and OnChange fires. A field
+// that refuses the value gets the focus back to the selected button, the failure goes to the
+// error display, and the write is tried again when the focus leaves the group; Esc shows the
+// field's value again. The record is never posted here.
+//
+// The selection goes into the record current when the user's action began (the key press, the
+// mnemonic, the mouse press; a click from code begins its own), or nowhere, by the rule of
+// TKWriteTarget: a handler of an event on the way (OnEnter, OnKeyDown, OnKeyPress,
+// OnKBeforeChange, OnClick) that takes that record or the binding away has the selection refused
+// with SKWriteTargetLost, the group showing the field of the record then current; one that
+// leaves the record current (a cancel or post among them) has the dataset asked to edit again.
+// So OnChange after a selection reports the value written: a selection that can no longer be
+// written (the group made read-only meanwhile, say) is dropped as a veto is. Backspace and space
+// ask the edit for the target too.
 //
 // With KEnterJakoTab, Enter moves the focus to the next control of the form and Shift+Enter to
 // the previous one, before the form's default button sees the key.
@@ -64,8 +75,9 @@ protected:
     // Selects the button of the value (none when no button has it) and holds the value; Change
     // when it differs from the value held before.
     void SetValue(const QString& Value);
-    // Writes a marked value into the field, then OnChange. A failed write focuses the selected
-    // button (the first when none is) and passes on, the value staying marked.
+    // Writes a marked value into the field, then OnChange, unless the write's notice had a
+    // handler take the user's write target away. A failed write focuses the selected button (the
+    // first when none is) and passes on, the value staying marked.
     virtual void Change();
     void DataChange(TDataLink* Sender);
     void UpdateData(TDataLink* Sender);
@@ -78,9 +90,14 @@ protected:
     // Writes a marked value; a failure takes the focus back as Change does, passes on and
     // skips OnExit.
     void CMExit() override;
+    // The user's action takes the write target, and lets it go.
+    void BeginUserAction() override;
+    void EndUserAction() override;
 
 private:
     void FocusSelectedButton();
+    // Asks the data source to edit for the write target; raises the refusal when it is lost.
+    bool EditTarget();
 
     std::unique_ptr<TFieldDataLink> FDataLink;
     QString FValue;
@@ -88,4 +105,7 @@ private:
     // Set while SetValue changes the selection: that selection is the group's own.
     bool FInSetValue = false;
     bool FKEnterJakoTab = false;
+    // Where the user's action in progress writes: the bound field of the record current when it
+    // began.
+    std::unique_ptr<TKWriteTarget> FWriteTarget;
 };

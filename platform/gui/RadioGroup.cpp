@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
 #include <QShortcutEvent>
@@ -32,8 +33,13 @@ public:
         setAutoExclusive(false);
     }
 
-    // Out of the group's buttons: it calls the group no more.
-    void Retire() { group_ = nullptr; }
+    // Out of the group's buttons: it calls the group no more, and a user's action on it is over.
+    void Retire() {
+        if (acting_)
+            group_->EndUserAction();
+        acting_ = false;
+        group_ = nullptr;
+    }
     bool Retired() const { return group_ == nullptr; }
     // A retired button goes. One that is handling an event (a handler of that event has built
     // the buttons anew) hides and goes when the event is over: Qt still uses it after the
@@ -59,6 +65,7 @@ protected:
     bool event(QEvent* event) override {
         if (event->type() == QEvent::DeferredDelete)
             return QRadioButton::event(event);
+        const UserAction action(*this, *event);
         struct Handling {
             int& depth;
             explicit Handling(int& d) : depth(d) { ++depth; }
@@ -121,6 +128,64 @@ protected:
     }
 
 private:
+    // A user's action on the button: a key press, the mnemonic, or a mouse press with the focus
+    // it brings, which comes first. It lasts while the button is down or the mouse button
+    // pressed on it is held, so the click on their release, and a drag off the button and back,
+    // are part of it. Only events outside the button's other events count.
+    class UserAction {
+    public:
+        UserAction(TGroupButton& button, const QEvent& event)
+            : button_(button), event_(event), outermost_(button.handling_ == 0) {
+            if (outermost_ && !button_.acting_ && !button_.Retired() && Begins()) {
+                button_.acting_ = true;
+                button_.group_->BeginUserAction();
+            }
+        }
+        ~UserAction() {
+            if (!outermost_)
+                return;
+            switch (event_.type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::MouseButtonRelease:
+                button_.mouseHeld_ =
+                    static_cast<const QMouseEvent&>(event_).buttons().testFlag(Qt::LeftButton);
+                break;
+            default:
+                break;
+            }
+            if (!button_.acting_ || button_.Retired() || button_.isDown() || button_.mouseHeld_ ||
+                PressFollows())
+                return;
+            button_.acting_ = false;
+            button_.group_->EndUserAction();
+        }
+        UserAction(const UserAction&) = delete;
+        UserAction& operator=(const UserAction&) = delete;
+
+    private:
+        bool Begins() const {
+            switch (event_.type()) {
+            case QEvent::KeyPress:
+            case QEvent::Shortcut:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                return true;
+            default:
+                return PressFollows();
+            }
+        }
+        bool PressFollows() const {
+            return event_.type() == QEvent::FocusIn &&
+                   static_cast<const QFocusEvent&>(event_).reason() == Qt::MouseFocusReason;
+        }
+
+        TGroupButton& button_;
+        const QEvent& event_;
+        const bool outermost_;
+    };
+
     void ButtonKey(QKeyEvent* event) {
         // With Alt the arrows are system keys, which move nothing in a dialog.
         const bool alt = event->modifiers().testFlag(Qt::AltModifier);
@@ -153,6 +218,10 @@ private:
     TCustomRadioGroup* group_;
     // Events of this button now running.
     int handling_ = 0;
+    // A user's action on the button is under way.
+    bool acting_ = false;
+    // The left mouse button is held, by the button's last mouse event.
+    bool mouseHeld_ = false;
 };
 
 TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner, QWidget* parent)

@@ -79,6 +79,12 @@ protected:
     // The two steps of a key pressed on a button: OnKeyDown and OnKeyPress.
     virtual void KeyDown(Word& Key, TShiftState Shift);
     virtual void KeyPress(QChar& Key);
+    // A user's action on a button begins and ends: a key press, the mnemonic, or a mouse press
+    // (with the focus it brings first) until the button is up again, its click included; one
+    // whose button goes with items set anew ends there. Actions of two buttons may nest. The
+    // base does nothing.
+    virtual void BeginUserAction() {}
+    virtual void EndUserAction() {}
     // The focus came into the group from elsewhere: OnEnter.
     virtual void CMEnter();
     // The focus left the group: OnExit.

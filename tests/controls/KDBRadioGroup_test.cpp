@@ -1,13 +1,17 @@
 #include "controls/KDBRadioGroup.h"
 
+#include "controls/KDBEditLiczba.h"
+
 #include "platform/data/DataSource.h"
 #include "platform/data/MemoryDataSet.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/controls/CallerHandlers.h"
 #include "tests/support/ModalAnswerer.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -17,6 +21,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +32,15 @@ namespace {
 // Keys go where a user's keys go: to the focused widget of the active window.
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(static_cast<QWidget*>(nullptr), key, modifiers);
+}
+
+// The text of the field the group is bound to; empty when it is bound to none.
+QString BoundText(const TKDBRadioGroup* group) {
+    const TDataSource* source = group->DataSource();
+    const TDataSet* data = source != nullptr ? source->DataSet() : nullptr;
+    const TField* field =
+        data != nullptr && data->Active() ? data->FindField(group->DataField()) : nullptr;
+    return field != nullptr ? field->Text() : QString();
 }
 
 // A shown, active form with an edit, the group and another edit in tab order, and a default
@@ -465,6 +480,96 @@ TEST_F(KDBRadioGroupTest, AVetoSelectsTheStoredValueAgain) {
     EXPECT_FALSE(data.Modified());
 }
 
+// A press and its release are one action of the user's: the click on the release is refused
+// when the program has moved to another record in between.
+TEST_F(KDBRadioGroupTest, APressAndItsReleaseAreOneAction) {
+    struct Gesture {
+        const char* name;
+        std::function<void(QWidget*)> press;
+        std::function<void(QWidget*)> release;
+    };
+    const Gesture gestures[] = {
+        {"the mouse", [](QWidget* b) { QTest::mousePress(b, Qt::LeftButton); },
+         [](QWidget* b) { QTest::mouseRelease(b, Qt::LeftButton); }},
+        {"the mouse dragged off the button and back",
+         [](QWidget* b) {
+             QTest::mousePress(b, Qt::LeftButton);
+             QTest::mouseMove(b, QPoint(-5, -5));
+         },
+         [](QWidget* b) {
+             QTest::mouseMove(b);
+             QTest::mouseRelease(b, Qt::LeftButton);
+         }},
+        {"space",
+         [](QWidget* b) {
+             b->setFocus();
+             QTest::keyPress(b, Qt::Key_Space);
+         },
+         [](QWidget* b) { QTest::keyRelease(b, Qt::Key_Space); }},
+    };
+    for (const Gesture& gesture : gestures) {
+        SCOPED_TRACE(gesture.name);
+        data.First();
+        Button(0)->setFocus();
+        log.clear();
+        ModalAnswerer boxes;
+        gesture.press(Button(2));
+        data.Next();
+        gesture.release(Button(2));
+        EXPECT_EQ(boxes.Texts(), QStringList{SKWriteTargetLost});
+        Reactivate();
+        EXPECT_EQ(log, "change ");
+        EXPECT_EQ(grupa->ItemIndex(), 1);
+        EXPECT_EQ(Stored(), "Brak");
+        data.First();
+        EXPECT_EQ(Stored(), "T");
+    }
+}
+
+// A handler that leaves the field no longer editable before the write: the selection is
+// dropped as a veto drops it, and no OnChange reports a value the field does not hold.
+TEST_F(KDBRadioGroupTest, ASelectionAHandlerLeavesUneditableIsDropped) {
+    struct Case {
+        const char* name;
+        std::function<void(KDBRadioGroupTest&)> handler;
+    };
+    const Case cases[] = {
+        {"the group made read-only", [](KDBRadioGroupTest& t) { t.grupa->SetReadOnly(true); }},
+        {"a cancel with automatic editing off",
+         [](KDBRadioGroupTest& t) {
+             t.source->SetAutoEdit(false);
+             t.data.Cancel();
+         }},
+    };
+    const auto before = grupa->OnKBeforeChange;
+    const auto click = grupa->OnClick;
+    for (const Case& c : cases) {
+        for (const bool atClick : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (atClick ? " at OnClick" : " at OnKBeforeChange"));
+            grupa->OnKBeforeChange = [&](QObject* S, const Variant& O, const Variant& N, bool& W) {
+                before(S, O, N, W);
+                if (!atClick)
+                    c.handler(*this);
+            };
+            grupa->OnClick = [&](QObject* S) {
+                click(S);
+                if (atClick)
+                    c.handler(*this);
+            };
+            log.clear();
+            ModalAnswerer boxes;
+            QTest::mouseClick(Button(2), Qt::LeftButton);
+            EXPECT_EQ(log, "before T>N click ");
+            EXPECT_EQ(grupa->ItemIndex(), 0);
+            EXPECT_EQ(Stored(), "T");
+            EXPECT_EQ(boxes.Texts(), QStringList());
+            grupa->SetReadOnly(false);
+            source->SetAutoEdit(true);
+            data.Cancel();
+        }
+    }
+}
+
 TEST_F(KDBRadioGroupTest, TheSecondButtonOfAValueSelectsTheFirstAndWritesOnLeaving) {
     grupa->SetValues({QStringLiteral("T"), QStringLiteral("T"), QStringLiteral("N")});
     log.clear();
@@ -510,6 +615,260 @@ TEST_F(KDBRadioGroupTest, FreeingTheDataSourceLeavesTheGroupUnbound) {
     EXPECT_EQ(grupa->ItemIndex(), -1);
     QTest::mouseClick(Button(2), Qt::LeftButton);
     EXPECT_EQ(grupa->ItemIndex(), -1);
+}
+
+// Every user's action crossed with every event the group fires on the way and every handler a
+// caller may write: the user's choice goes into the order line the user was on when the action
+// began, or, once a handler has taken that line away before the write, nowhere with the refusal
+// shown. The group stands for KOD; no line holds 6, the value the user chooses.
+TEST_F(KDBRadioGroupTest, AChoiceGoesIntoTheLineItWasMadeForOrNowhereWhateverAHandlerDoes) {
+    grupa->hide();
+    const QStringList values{QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("6"),
+                             QStringLiteral("9")};
+    const QStringList captions{QStringLiteral("&Pięć"), QStringLiteral("&Siedem"),
+                               QStringLiteral("S&ześć"), QStringLiteral("&Dziewięć")};
+    // "Sets the items again" runs once with each.
+    const std::pair<const char*, QStringList> itemsAgain[] = {
+        {"the same captions", captions},
+        {"other captions",
+         {QStringLiteral("Pięć"), QStringLiteral("Siedem"), QStringLiteral("Sześć"),
+          QStringLiteral("Dziewięć")}},
+    };
+    const QString chosen = QStringLiteral("6");
+    struct Action {
+        const char* name;
+        // The button focused first; none: the focus is outside the group.
+        int focused;
+        std::function<void(TKDBRadioGroup*)> perform;
+        // The events on the way, in order of their first firing; true: once the value is
+        // written.
+        std::vector<std::pair<const char*, bool>> events;
+    };
+    const Action actions[] = {
+        {"a click on a button",
+         -1,
+         [](TKDBRadioGroup* g) {
+             const QPointer<QRadioButton> button = g->Buttons(2);
+             QTest::mousePress(button, Qt::LeftButton);
+             if (!button.isNull())
+                 QTest::mouseRelease(button, Qt::LeftButton);
+         },
+         {{"OnEnter", false}, {"OnKBeforeChange", false}, {"OnClick", false}, {"OnChange", true}}},
+        {"Down",
+         1,
+         [](TKDBRadioGroup*) { Press(Qt::Key_Down); },
+         {{"OnKeyDown", false},
+          {"OnKBeforeChange", false},
+          {"OnClick", false},
+          {"OnChange", true}}},
+        {"space on a button not selected",
+         2,
+         [](TKDBRadioGroup*) { Press(Qt::Key_Space); },
+         {{"OnKeyDown", false},
+          {"OnKeyPress", false},
+          {"OnKBeforeChange", false},
+          {"OnClick", false},
+          {"OnChange", true}}},
+        {"the mnemonic Alt+Z",
+         -1,
+         [](TKDBRadioGroup*) { Press(Qt::Key_Z, Qt::AltModifier); },
+         {{"OnEnter", false}, {"OnKBeforeChange", false}, {"OnClick", false}, {"OnChange", true}}},
+        {"a click from code",
+         -1,
+         [](TKDBRadioGroup* g) { g->Buttons(2)->click(); },
+         {{"OnKBeforeChange", false}, {"OnClick", false}, {"OnChange", true}}},
+    };
+    // Where the handler takes away what the action still needs, it chooses nothing, and that is
+    // no refusal: the button pressed or focused, gone with items of other captions before the
+    // press or the key selects it.
+    const std::set<std::string> nothing = {
+        "a click on a button / OnEnter / sets the items again (other captions)",
+        "Down / OnKeyDown / sets the items again (other captions)",
+        "space on a button not selected / OnKeyDown / sets the items again (other captions)",
+        "space on a button not selected / OnKeyPress / sets the items again (other captions)",
+        "the mnemonic Alt+Z / OnEnter / sets the items again (other captions)",
+    };
+    for (const Action& action : actions) {
+        for (const auto& [event, afterWrite] : action.events) {
+            for (const TCallerHandler& handler : CallerHandlers()) {
+                for (const auto& [itemsName, items] : itemsAgain) {
+                    auto data = std::make_unique<TOrderLines>();
+                    std::unique_ptr<TDataSource> noListSource;
+                    auto* group = new TKDBRadioGroup(nullptr, &form);
+                    TCallerContext context{
+                        *data, noListSource,
+                        [group](TDataSource* source) { group->SetDataSource(source); },
+                        [group, &items] { group->SetItems(items); }};
+                    // Only the handler that sets the items runs with each way of setting them.
+                    TCallerContext withoutItems{*data, noListSource, context.BindTo, {}};
+                    const bool setsItems = !handler.Applies(withoutItems);
+                    if (!handler.Applies(context) ||
+                        (!setsItems && &items != &itemsAgain[0].second)) {
+                        delete group;
+                        continue;
+                    }
+                    std::string name =
+                        std::string(action.name) + " / " + event + " / " + handler.Name;
+                    if (setsItems)
+                        name += std::string(" (") + itemsName + ")";
+                    SCOPED_TRACE(name);
+                    SetBounds(group, 10, 40, 200, 110);
+                    group->SetItems(captions);
+                    group->SetValues(values);
+                    group->SetDataSource(&data->LinesSource);
+                    group->SetDataField(QStringLiteral("KOD"));
+                    group->show();
+                    ASSERT_EQ(group->ItemIndex(), 1);
+                    TWriteCase write(context, handler, QString::fromLatin1(event), afterWrite);
+                    // The state the handler left the lines in: a refused choice asks nothing of
+                    // them afterwards.
+                    bool armed = false;
+                    std::optional<TDataSetState> left;
+                    const QString at = QString::fromLatin1(event);
+                    const auto fired = [&](const QString& firing) {
+                        write.Fired(firing);
+                        if (armed && !left && firing == at)
+                            left = data->Lines.State();
+                    };
+                    group->OnEnter = [&](QObject*) { fired("OnEnter"); };
+                    group->OnKeyDown = [&](QObject*, Word&, TShiftState) { fired("OnKeyDown"); };
+                    group->OnKeyPress = [&](QObject*, QChar&) { fired("OnKeyPress"); };
+                    group->OnKBeforeChange = [&](QObject*, const Variant&, const Variant&, bool&) {
+                        fired("OnKBeforeChange");
+                    };
+                    // The click comes before the write: the line aimed at is still current.
+                    group->OnClick = [&](QObject*) {
+                        EXPECT_TRUE(data->OnAimed() && group->DataSource() == &data->LinesSource)
+                            << "a click for a choice that cannot be written";
+                        fired("OnClick");
+                    };
+                    // OnChange follows every change of the value held: the user's choice once it
+                    // is written, and the field's text whenever the group shows the field again.
+                    group->OnChange = [&](QObject*) {
+                        const QString shown = group->ItemIndex() < 0
+                                                  ? QString()
+                                                  : group->Values()[group->ItemIndex()];
+                        if (shown == chosen)
+                            write.Reported(Variant(chosen));
+                        else
+                            EXPECT_EQ(group->ItemIndex(), values.indexOf(BoundText(group)));
+                        fired("OnChange");
+                    };
+                    // A modal box of the case before may have left the form inactive.
+                    Reactivate();
+                    if (action.focused < 0)
+                        przed->setFocus();
+                    else
+                        group->Buttons(action.focused)->setFocus();
+                    {
+                        ModalAnswerer answerer;
+                        write.Arm();
+                        armed = true;
+                        action.perform(group);
+                        // The group shows what its field holds.
+                        EXPECT_EQ(group->ItemIndex(), values.indexOf(BoundText(group)));
+                        if (!afterWrite && !handler.KeepsTarget) {
+                            EXPECT_EQ(data->Lines.State(), left) << "a refused choice edits";
+                        }
+                        write.Check(answerer.Texts(), nothing.count(name) != 0);
+                    }
+                    // Nothing of the action is left behind: a click on the line now current
+                    // writes there.
+                    group->OnEnter = nullptr;
+                    group->OnKeyDown = nullptr;
+                    group->OnKeyPress = nullptr;
+                    group->OnKBeforeChange = nullptr;
+                    group->OnClick = nullptr;
+                    group->OnChange = nullptr;
+                    group->SetDataSource(&data->LinesSource);
+                    data->Lines.Last();
+                    Reactivate();
+                    {
+                        ModalAnswerer answerer;
+                        QTest::mouseClick(group->Buttons(0), Qt::LeftButton);
+                        EXPECT_EQ(answerer.Texts(), QStringList());
+                    }
+                    EXPECT_EQ(data->Kod(), values[0]);
+                    przed->setFocus();
+                    delete group;
+                }
+            }
+        }
+    }
+}
+
+// A value still marked when the focus leaves the group (the second button of the value held was
+// clicked) is written into the line it was marked for, whatever the program did meanwhile, or
+// nowhere: never into another line.
+TEST_F(KDBRadioGroupTest, AValueStillMarkedIsWrittenOnLeavingOnlyIntoItsLine) {
+    grupa->hide();
+    for (const TCallerHandler& handler : CallerHandlers()) {
+        auto data = std::make_unique<TOrderLines>();
+        std::unique_ptr<TDataSource> noListSource;
+        auto* group = new TKDBRadioGroup(nullptr, &form);
+        const QStringList otherItems{QStringLiteral("Pięć."), QStringLiteral("Siedem."),
+                                     QStringLiteral("Siedem..")};
+        TCallerContext context{*data, noListSource,
+                               [group](TDataSource* source) { group->SetDataSource(source); },
+                               [group, &otherItems] { group->SetItems(otherItems); }};
+        if (!handler.Applies(context)) {
+            delete group;
+            continue;
+        }
+        SCOPED_TRACE(handler.Name);
+        SetBounds(group, 10, 40, 200, 110);
+        group->SetItems(
+            {QStringLiteral("Pięć"), QStringLiteral("Siedem"), QStringLiteral("Siedem.")});
+        group->SetValues({QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("7")});
+        group->SetDataSource(&data->LinesSource);
+        group->SetDataField(QStringLiteral("KOD"));
+        group->show();
+        Reactivate();
+        QTest::mouseClick(group->Buttons(2), Qt::LeftButton);
+        ASSERT_EQ(data->Lines.State(), dsEdit);
+        ASSERT_FALSE(data->Lines.Modified());
+        {
+            ModalAnswerer answerer;
+            handler.Run(context);
+            Reactivate();
+            za->setFocus();
+            EXPECT_TRUE(za->hasFocus());
+            for (const QString& text : answerer.Texts())
+                EXPECT_EQ(text, QStringLiteral("Zmiana danych"));
+        }
+        EXPECT_EQ(data->Stored(), handler.DeletesAimed ? QStringLiteral("1:5 3:9 | 1:50")
+                                                       : QStringLiteral("1:5 2:7 3:9 | 1:50"));
+        delete group;
+    }
+}
+
+// The write's notice reaches the other controls on the field, and the program of one closes the
+// dataset: the choice, written and dropped with the closing, is reported by no OnChange; the
+// group shows it has no field, and says so by OnChange.
+TEST_F(KDBRadioGroupTest, AHandlerThatTheWriteSetsOffAndThatClosesTheDatasetEndsTheChoiceQuietly) {
+    auto* edit = new TKDBEditLiczba(nullptr, &form);
+    edit->SetDataSource(source);
+    edit->SetDataField(QStringLiteral("ID"));
+    grupa->SetDataField(QStringLiteral("ID"));
+    grupa->SetValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    edit->OnChange = [this](QObject*) {
+        if (data.State() == dsEdit)
+            data.Close();
+    };
+    std::vector<int> shown;
+    grupa->OnChange = [&](QObject*) { shown.push_back(grupa->ItemIndex()); };
+    log.clear();
+    {
+        ModalAnswerer boxes;
+        QTest::mouseClick(Button(2), Qt::LeftButton);
+        EXPECT_EQ(boxes.Texts(), QStringList());
+    }
+    EXPECT_EQ(log, "before 1>3 click ");
+    EXPECT_EQ(shown, std::vector<int>{-1});
+    grupa->OnChange = nullptr;
+    EXPECT_FALSE(data.Active());
+    data.Open();
+    EXPECT_EQ(Stored("ID"), "1");
 }
 
 } // namespace
