@@ -59,6 +59,9 @@ protected:
     bool event(QEvent* event) override {
         if (event->type() == QEvent::DeferredDelete)
             return QRadioButton::event(event);
+        // A handler of the group may show a modal box, whose loop would free the window under
+        // the button and Qt's code.
+        const TDeletionHold hold(window());
         struct Handling {
             int& depth;
             explicit Handling(int& d) : depth(d) { ++depth; }
@@ -300,7 +303,6 @@ void TCustomRadioGroup::ButtonFocusIn(Qt::FocusReason reason) {
     FEntered = true;
     if (FExiting)
         return; // takes the focus back during its own exit
-    const TDeletionHold hold(window());
     Application->Guard([this] { CMEnter(); });
 }
 

@@ -1,5 +1,6 @@
 #include "controls/KDBLookupComboBox.h"
 #include "controls/KDBLookupListBox.h"
+#include "controls/KDBRadioGroup.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/SysUtils.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -132,6 +134,23 @@ public:
     static QPoint Row(TKDBLookupListBox* list, int row) {
         const int height = QFontMetrics(list->font()).height();
         return list->contentsRect().topLeft() + QPoint(20, row * height + height / 2);
+    }
+
+    // The radio group of KOD 5, 7 and 9, bound to the order lines, on line 2 (the middle one).
+    TKDBRadioGroup* Group() {
+        auto* group = new TKDBRadioGroup(nullptr, form);
+        SetBounds(group, 10, 10, 200, 110);
+        group->SetItems(
+            {QStringLiteral("Pięć"), QStringLiteral("Siedem"), QStringLiteral("Dziewięć")});
+        group->SetValues({QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("9")});
+        group->SetDataSource(&data.LinesSource);
+        group->SetDataField(QStringLiteral("KOD"));
+        group->OnKBeforeChange = [this](QObject*, const Variant&, const Variant&, bool&) {
+            ShowBox();
+        };
+        group->show();
+        group->Buttons(1)->setFocus();
+        return group;
     }
 
     const TFixedTickCount ticks{100000};
@@ -290,6 +309,30 @@ const TCase Cases[] = {
          EXPECT_EQ(c.data.Kod(), QStringLiteral("8"));
          c.armed = true;
          EXPECT_TRUE(QTest::qWaitFor([&c] { return c.boxShown; }, 2000));
+         return QStringLiteral("9");
+     }},
+    {"RadioGroupArrowKey",
+     [](FreedWindowTest& c) {
+         c.Group();
+         c.armed = true;
+         Key(Qt::Key_Down);
+         return QStringLiteral("9");
+     }},
+    {"RadioGroupCharacter",
+     [](FreedWindowTest& c) {
+         TKDBRadioGroup* group = c.Group();
+         group->OnKeyPress = [&c](QObject*, QChar&) { c.ShowBox(); };
+         c.armed = true;
+         Key(Qt::Key_X);
+         return QStringLiteral("7");
+     }},
+    {"RadioGroupClick",
+     [](FreedWindowTest& c) {
+         QRadioButton* button = c.Group()->Buttons(2);
+         const QPoint at(5, button->height() / 2);
+         Press(button, at);
+         c.armed = true;
+         Release(button, at);
          return QStringLiteral("9");
      }},
 };
