@@ -1,10 +1,13 @@
+#include "controls/KDBEditLiczba.h"
 #include "controls/KDBLookupComboBox.h"
 #include "controls/KDBLookupListBox.h"
 #include "controls/KDBRadioGroup.h"
+#include "controls/KEdits.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/controls/CallerHandlers.h"
+#include "tests/support/LocaleSeparators.h"
 #include "tests/support/ModalAnswerer.h"
 
 #include <QApplication>
@@ -153,6 +156,22 @@ public:
         return group;
     }
 
+    // A numeric edit, or the data-aware one bound to KOD of the order lines, focused.
+    template <class Edit> Edit* NumberEdit() {
+        auto* edit = new Edit(nullptr, form);
+        SetBounds(edit, 10, 10, 120, 21);
+        edit->show();
+        edit->setFocus();
+        return edit;
+    }
+    TKDBEditLiczba* DBEdit() {
+        auto* edit = NumberEdit<TKDBEditLiczba>();
+        edit->SetDataSource(&data.LinesSource);
+        edit->SetDataField(QStringLiteral("KOD"));
+        return edit;
+    }
+
+    LocaleSeparators locale{u',', u' '};
     const TFixedTickCount ticks{100000};
     TOrderLines data;
     TMemoryDataSet goods;
@@ -334,6 +353,56 @@ const TCase Cases[] = {
          c.armed = true;
          Release(button, at);
          return QStringLiteral("9");
+     }},
+    {"NumberEditKey",
+     [](FreedWindowTest& c) {
+         TKEditLiczba* edit = c.NumberEdit<TKEditLiczba>();
+         edit->KBeforeChange = [&c](QObject*) { c.ShowBox(); };
+         c.armed = true;
+         Key(Qt::Key_5);
+         return QStringLiteral("7");
+     }},
+    {"NumberEditCharacter",
+     [](FreedWindowTest& c) {
+         TKEditLiczba* edit = c.NumberEdit<TKEditLiczba>();
+         edit->KAfterChange = [&c](QObject*) { c.ShowBox(); };
+         c.armed = true;
+         Key(Qt::Key_5);
+         return QStringLiteral("7");
+     }},
+    {"NumberEditRelease",
+     [](FreedWindowTest& c) {
+         TKEditLiczba* edit = c.NumberEdit<TKEditLiczba>();
+         edit->OnMouseUp = [&c](QObject*, TMouseButton, TShiftState, int, int) { c.ShowBox(); };
+         Press(edit, QPoint(5, 5));
+         c.armed = true;
+         Release(edit, QPoint(5, 5));
+         return QStringLiteral("7");
+     }},
+    {"DataAwareNumberEditKey",
+     [](FreedWindowTest& c) {
+         TKDBEditLiczba* edit = c.DBEdit();
+         edit->KBeforeChange = [&c](QObject*) { c.ShowBox(); };
+         c.armed = true;
+         Key(Qt::Key_5);
+         return QStringLiteral("7");
+     }},
+    {"DataAwareNumberEditCharacter",
+     [](FreedWindowTest& c) {
+         TKDBEditLiczba* edit = c.DBEdit();
+         edit->KAfterChange = [&c](QObject*) { c.ShowBox(); };
+         c.armed = true;
+         Key(Qt::Key_5);
+         return QStringLiteral("7");
+     }},
+    {"DataAwareNumberEditRelease",
+     [](FreedWindowTest& c) {
+         TKDBEditLiczba* edit = c.DBEdit();
+         edit->OnMouseUp = [&c](QObject*, TMouseButton, TShiftState, int, int) { c.ShowBox(); };
+         Press(edit, QPoint(5, 5));
+         c.armed = true;
+         Release(edit, QPoint(5, 5));
+         return QStringLiteral("7");
      }},
 };
 
