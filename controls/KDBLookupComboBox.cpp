@@ -178,8 +178,13 @@ bool TKDBLookupComboBox::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
         if (watched->isWidgetType()) {
             auto* target = static_cast<QWidget*>(watched);
-            if (target != this && target != FPopupList && !FPopupList->isAncestorOf(target))
+            if (target != this && target != FPopupList && !FPopupList->isAncestorOf(target)) {
+                // OnCloseUp may show a modal box, whose loop would free the box's window, or the
+                // pressed one's, under the press.
+                const TDeletionHold holdBox(window());
+                const TDeletionHold holdTarget(target->window());
                 Application->Guard([this] { CloseUp(false); });
+            }
         }
         break;
     case QEvent::Move:

@@ -92,8 +92,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    // While the list is shown: a press on anything but the box and the list closes it; the box
-    // or a parent moving or changing its size has the list follow the box.
+    // While the list is shown: a press on anything but the box and the list closes it (a window
+    // freed meanwhile, the box's or the pressed one's, goes once the press is over); the box or a
+    // parent moving or changing its size has the list follow the box.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

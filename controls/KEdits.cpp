@@ -356,6 +356,15 @@ std::optional<TEditCommand> TCustomKEdit::CommandOfShortcut(const QKeyEvent& eve
     return std::nullopt;
 }
 
+bool TCustomKEdit::event(QEvent* event) {
+    if (event->type() == QEvent::DeferredDelete)
+        return QLineEdit::event(event); // nothing of the edit runs after its deletion
+    // A handler of any event (a key, the mouse, the focus) may show a modal box, whose loop
+    // would free the window under the edit and Qt's code.
+    const TDeletionHold hold(window());
+    return QLineEdit::event(event);
+}
+
 void TCustomKEdit::keyPressEvent(QKeyEvent* event) {
     if (auto* form = qobject_cast<TForm*>(window()); form != nullptr && form->DialogKey(event))
         return;
@@ -430,7 +439,6 @@ void TCustomKEdit::focusInEvent(QFocusEvent* event) {
         return; // takes the focus back during its own exit
     FEnteredByLeftClick =
         reason == Qt::MouseFocusReason && QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
-    const TDeletionHold hold(window());
     Application->Guard([this] { CMEnter(); });
 }
 
@@ -446,7 +454,6 @@ void TCustomKEdit::focusOutEvent(QFocusEvent* event) {
     FEntered = false;
     const QPointer<TCustomKEdit> poprzednia = Opuszczana;
     Opuszczana = this;
-    const TDeletionHold hold(window());
     Application->Guard([this] { CMExit(); });
     Opuszczana = poprzednia;
 }

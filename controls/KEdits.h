@@ -33,7 +33,9 @@ enum class TEditCommand { Cut, Paste, PasteSelection, Undo, Redo };
 // window) or a pop-up menu opens. Plain Enter and Esc go first to the default and cancel
 // buttons of the form, as a form takes them before its controls, unless the control wants them
 // (TDialogCodeQuery); what the control leaves of a key goes nowhere else. Handlers run under the
-// application's guard: a failure that leaves one is shown by the error display.
+// application's guard: a failure that leaves one is shown by the error display. A window freed
+// (deleteLater) while the edit handles an event, the edit's own or one that owns it, goes once
+// the event is over (TDeletionHold, Forms.h).
 //
 // Cut, paste and undo, however asked for, pass through EditCommand; their shortcuts (Ctrl+V,
 // Shift+Delete, Ctrl+Z...) do nothing while the edit is read-only.
@@ -137,6 +139,7 @@ protected:
     // The focus went to another control: OnExit. A failure passes on to the error display.
     virtual void CMExit();
 
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -228,6 +228,11 @@ void TCustomControl::CMCtl3DChanged() {}
 void TCustomControl::CMBiDiModeChanged() {}
 
 bool TCustomControl::event(QEvent* event) {
+    if (event->type() == QEvent::DeferredDelete)
+        return QWidget::event(event); // nothing of the control runs after its deletion
+    // A handler of any event (a key, the mouse, the focus, a call queued for later) may show a
+    // modal box, whose loop would free the window under the control and Qt's code.
+    const TDeletionHold hold(window());
     if (event->type() == CancelModeEvent()) {
         Application->Guard([this] { WMCancelMode(); });
         return true;
@@ -288,14 +293,12 @@ void TCustomControl::keyReleaseEvent(QKeyEvent* event) {
 void TCustomControl::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     FFocusMoved = !WindowChange(event->reason());
-    const TDeletionHold hold(window());
     Application->Guard([this] { WMSetFocus(); });
 }
 
 void TCustomControl::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
     FFocusMoved = !WindowChange(event->reason());
-    const TDeletionHold hold(window());
     Application->Guard([this] { WMKillFocus(); });
 }
 

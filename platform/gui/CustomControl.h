@@ -59,12 +59,12 @@ QMargins WindowBorder(const TCreateParams& Params);
 // then KeyPress per character; Enter and Esc go to the form's default and cancel buttons first.
 // The focus arrives in WMSetFocus and leaves in WMKillFocus, also when the window is
 // deactivated and activated again; DoEnter and DoExit run from there only when the focus moves
-// between controls; a window freed (deleteLater) while they run, the control's or one that owns
-// it, goes once the focus change is over (TDeletionHold, Forms.h). A click does not take the
-// focus: a descendant that wants it calls SetFocus.
+// between controls. A click does not take the focus: a descendant that wants it calls SetFocus.
 // A modal window takes the mouse from the control holding it with the cancel-mode notice
 // (WMCancelMode). Every handler runs under the application's guard: a failure that leaves one is
-// shown by the error display.
+// shown by the error display. A window freed (deleteLater) while the control handles an event,
+// the control's own or one that owns it, goes once the event is over (TDeletionHold, Forms.h):
+// a handler's modal box would otherwise free it under the control.
 class TCustomControl : public QWidget, public TComponent {
     Q_OBJECT
 

@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -256,15 +257,37 @@ bool Owns(const QWidget* widget, const QWidget* window) {
 
 } // namespace
 
+// What a hold kept back, freed once the event that ended the hold is over. Qt drops a second
+// deleteLater of an object whose first one was taken while the object has other events waiting,
+// so the deletion is asked for on this go-between: Qt frees it where it would carry out a
+// deleteLater asked for as the hold went, and it hands the objects their deletion as it goes
+// (a hold alive by then takes it as it took the first).
+class TDeletionHold::TLater : public QObject {
+public:
+    explicit TLater(std::vector<QPointer<QObject>> objects) : objects_(std::move(objects)) {
+        deleteLater();
+    }
+    ~TLater() override {
+        for (const QPointer<QObject>& object : objects_) {
+            if (object.isNull())
+                continue; // went with another one
+            QDeferredDeleteEvent deletion;
+            QCoreApplication::sendEvent(object, &deletion);
+        }
+    }
+
+private:
+    std::vector<QPointer<QObject>> objects_;
+};
+
 TDeletionHold::TDeletionHold(QWidget* window) : window_(window) {
     qApp->installEventFilter(this);
 }
 
 TDeletionHold::~TDeletionHold() {
     qApp->removeEventFilter(this);
-    for (const QPointer<QObject>& object : held_)
-        if (!object.isNull())
-            object->deleteLater();
+    if (!held_.empty())
+        new TLater(std::move(held_)); // frees itself
 }
 
 bool TDeletionHold::eventFilter(QObject* watched, QEvent* event) {

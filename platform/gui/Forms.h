@@ -114,10 +114,12 @@ QWidget* GetParentForm(QWidget* control);
 void SelectNext(QWidget* form, bool goForward);
 
 // While it lives, a window, the widgets on it and the windows that own it (its parent, that
-// one's parent and so on) are not freed by their deleteLater: each such deletion is asked for
-// again when the hold goes, and so happens once the event being handled is over. A focus change
-// goes on with its widgets after the focus handlers, and a modal box that a handler shows runs a
-// loop that would otherwise free them under it, by freeing the window or any window it belongs to.
+// one's parent and so on) are not freed by their deleteLater: each such deletion is carried out
+// once the event being handled when the hold goes is over, as a deleteLater asked for then would
+// be (a hold still alive by then keeps it back in turn). An event (a key, a mouse button, a focus
+// change, a timer's tick) goes on with its widgets after its handlers, and a modal box that a
+// handler shows runs a loop that would otherwise free them under it, by freeing the window or any
+// window it belongs to.
 class TDeletionHold : public QObject {
 public:
     explicit TDeletionHold(QWidget* window);
@@ -127,6 +129,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class TLater;
+
     QPointer<QWidget> window_;
     std::vector<QPointer<QObject>> held_;
 };

@@ -65,6 +65,9 @@ protected:
     bool event(QEvent* event) override {
         if (event->type() == QEvent::DeferredDelete)
             return QRadioButton::event(event);
+        // A handler of the group may show a modal box, whose loop would free the window under
+        // the button and Qt's code.
+        const TDeletionHold hold(window());
         const UserAction action(*this, *event);
         struct Handling {
             int& depth;
@@ -369,7 +372,6 @@ void TCustomRadioGroup::ButtonFocusIn(Qt::FocusReason reason) {
     FEntered = true;
     if (FExiting)
         return; // takes the focus back during its own exit
-    const TDeletionHold hold(window());
     Application->Guard([this] { CMEnter(); });
 }
 

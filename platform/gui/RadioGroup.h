@@ -29,11 +29,11 @@ class TGroupButton;
 // then KeyPress per character; see KeyModel.h), after the form's dialog keys unless the group
 // claims them (TDialogCodeQuery, Controls.h); a Backspace or space that the group lets through
 // while CanModify says no is dropped. The focus entering and leaving the group as a whole (not
-// moving between its buttons, nor going with the window's activation) runs CMEnter and CMExit;
-// a window freed (deleteLater) while they run, the group's or one that owns it, goes once the
-// focus change is over (TDeletionHold, Forms.h).
+// moving between its buttons, nor going with the window's activation) runs CMEnter and CMExit.
 // Handlers run under the application's guard: a failure that leaves one goes to the error
-// display.
+// display. A window freed (deleteLater) while a button handles an event, or while CMExit runs,
+// the group's own or one that owns it, goes once that is over (TDeletionHold, Forms.h): a
+// handler's modal box would otherwise free it under the group.
 class TCustomRadioGroup : public QGroupBox, public TComponent {
     Q_OBJECT
 

@@ -219,7 +219,9 @@ void LeaveBelowTheMinimum(TKEditLiczba& edit) {
 // A dialog of the program's with a numeric edit, owned by a window that a main window owns in
 // turn. While the edit's modal window (the pop-up editor, the range warning on leaving, a box of
 // its OnEnter) is open, a timer of the program frees the dialog or one of its owners by
-// deleteLater, or frees the edit itself at once. Nothing crashes, and what goes is gone.
+// deleteLater, or frees the edit itself at once. Nothing crashes, and what goes is gone: a window
+// freed by deleteLater goes once the edit's event is over, so the modal window stays until it is
+// answered.
 TEST(ModalWindowOfTheEdit, WhatIsFreedWhileItIsOpenIsSimplyGone) {
     LocaleSeparators locale{u',', u' '};
     enum Freed { TheEdit, TheForm, ItsOwner, TheMainWindow };
@@ -227,8 +229,7 @@ TEST(ModalWindowOfTheEdit, WhatIsFreedWhileItIsOpenIsSimplyGone) {
         const char* name;
         std::function<void(TKEditLiczba& edit, TKEditLiczba& za)> open;
         Freed freed;
-        const char* modal;       // the class of the modal window
-        bool staysUntilAnswered; // else it closes by itself
+        const char* modal; // the class of the modal window
     };
     const auto editor = [](TKEditLiczba& edit, TKEditLiczba&) {
         edit.SetKEdycjaCalosciowa(true);
@@ -242,14 +243,14 @@ TEST(ModalWindowOfTheEdit, WhatIsFreedWhileItIsOpenIsSimplyGone) {
         QTest::keyClick(&za, Qt::Key_Tab);
     };
     const Case cases[] = {
-        {"pop-up editor", editor, TheForm, "TForm", false},
-        {"pop-up editor, its owner freed", editor, ItsOwner, "TForm", false},
-        {"range warning", warning, TheForm, "QMessageBox", true},
-        {"range warning, the edit freed", warning, TheEdit, "QMessageBox", true},
-        {"range warning, its owner freed", warning, ItsOwner, "QMessageBox", true},
-        {"range warning, the main window freed", warning, TheMainWindow, "QMessageBox", true},
-        {"a box of OnEnter", boxOfOnEnter, TheForm, "QMessageBox", true},
-        {"a box of OnEnter, its owner freed", boxOfOnEnter, ItsOwner, "QMessageBox", true},
+        {"pop-up editor", editor, TheForm, "TForm"},
+        {"pop-up editor, its owner freed", editor, ItsOwner, "TForm"},
+        {"range warning", warning, TheForm, "QMessageBox"},
+        {"range warning, the edit freed", warning, TheEdit, "QMessageBox"},
+        {"range warning, its owner freed", warning, ItsOwner, "QMessageBox"},
+        {"range warning, the main window freed", warning, TheMainWindow, "QMessageBox"},
+        {"a box of OnEnter", boxOfOnEnter, TheForm, "QMessageBox"},
+        {"a box of OnEnter, its owner freed", boxOfOnEnter, ItsOwner, "QMessageBox"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,7 +308,7 @@ TEST(ModalWindowOfTheEdit, WhatIsFreedWhileItIsOpenIsSimplyGone) {
         EXPECT_EQ(mainWindow.isNull(), freedWindows >= 3);
         ASSERT_EQ(answerer.SeenWindows().size(), 1u);
         EXPECT_EQ(answerer.SeenWindows()[0].className, c.modal);
-        EXPECT_EQ(answered, c.staysUntilAnswered);
+        EXPECT_TRUE(answered);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         delete mainWindow;
     }

@@ -427,4 +427,32 @@ TEST(Form, AWindowFreedWhileAFocusHandlerShowsABoxGoesAfterTheFocusChange) {
     }
 }
 
+// The deletion of a window that a hold took goes once the hold is over, also when events of the
+// window's own are waiting beside it (Qt drops a second deleteLater of such a window); a hold
+// still alive then takes it in turn.
+TEST(DeletionHold, AWindowGoesOnceTheLastHoldOnItIsOverWhateverWaitsForIt) {
+    QPointer<TForm> window = new TForm;
+    QPointer<QLineEdit> edit = new QLineEdit(window);
+    // Carries out the deletions asked for here, as the message loop does once an event is over.
+    const auto deliver = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    {
+        const TDeletionHold outer(edit->window());
+        {
+            const TDeletionHold inner(edit->window());
+            window->deleteLater();
+            QCoreApplication::postEvent(window, new QEvent(QEvent::User));
+            deliver();
+            EXPECT_FALSE(window.isNull());
+        }
+        deliver();
+        EXPECT_FALSE(window.isNull());
+    }
+    EXPECT_FALSE(window.isNull());
+    deliver();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(edit.isNull());
+}
+
 } // namespace
