@@ -851,6 +851,9 @@ void TKEditLiczba::KeyDown(Word& Key, TShiftState Shift) {
     if (ReadOnly())
         return;
     DoKBeforeChange();
+    // A handler may have ended the editing the key needs.
+    if (ReadOnly())
+        return;
     ZmianaUzytkownika(TZgloszenie::ZKlawiszem, [&] {
         bool zmiana = false;
         if (Key == VK_BACK) {
