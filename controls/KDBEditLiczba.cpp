@@ -27,6 +27,8 @@ TKDBEditLiczba::TKDBEditLiczba(TComponent* AOwner, QWidget* parent) : TKEditLicz
     FDataLink->OnEditingChange = [this](TDataLink* Sender) { EditingChange(Link(Sender)); };
     FDataLink->OnUpdateData = [this](TDataLink* Sender) { UpdateData(Link(Sender)); };
     FDataLink->OnActiveChange = [this](TDataLink*) { ActiveChange(); };
+    FCel = std::make_unique<TKWriteTarget>(*FDataLink, FDataLink->FieldName(),
+                                           [this] { return FDataLink->Field(); });
 }
 
 TKDBEditLiczba::~TKDBEditLiczba() {
@@ -40,6 +42,8 @@ QString TKDBEditLiczba::DataField() const {
 void TKDBEditLiczba::SetDataField(const QString& Value) {
     if (!ComponentState().Contains(csDesigning))
         ResetMaxLength();
+    if (Value != FDataLink->FieldName())
+        ZapiszNiezapisana();
     FDataLink->SetFieldName(Value);
 }
 
@@ -48,8 +52,11 @@ TDataSource* TKDBEditLiczba::DataSource() const {
 }
 
 void TKDBEditLiczba::SetDataSource(TDataSource* Value) {
-    if (!(FDataLink->DataSourceFixed() && ComponentState().Contains(csLoading)))
+    if (!(FDataLink->DataSourceFixed() && ComponentState().Contains(csLoading))) {
+        if (Value != FDataLink->DataSource())
+            ZapiszNiezapisana();
         FDataLink->SetDataSource(Value);
+    }
     if (Value != nullptr)
         Value->FreeNotification(this);
 }
@@ -76,8 +83,9 @@ void TKDBEditLiczba::DataChange(TKFieldDataLink& Link) {
     const TField* field = Link.Field();
     if (field == nullptr)
         return;
-    SetKWartosc(field->AsFloat());
-    if (Link.Editing() && Link.IsModified())
+    const QPointer<TKDBEditLiczba> zywa = this;
+    PokazWartosc(field->AsFloat());
+    if (!zywa.isNull() && Link.Editing() && Link.IsModified())
         SetModified(true);
 }
 
@@ -96,6 +104,64 @@ void TKDBEditLiczba::UpdateData(TKFieldDataLink& Link) {
 
 void TKDBEditLiczba::ActiveChange() {
     ResetMaxLength();
+}
+
+void TKDBEditLiczba::ZapiszNiezapisana() {
+    if (FDataLink->Editing() && FDataLink->IsModified())
+        FDataLink->UpdateRecord();
+}
+
+void TKDBEditLiczba::Akcja(bool BezOdmowy, const std::function<void()>& Wykonaj) {
+    const QPointer<TKDBEditLiczba> zywa = this;
+    const std::optional<TAkcja> zewnetrzna =
+        std::exchange(FAkcja, TAkcja{BezOdmowy, FDataLink->Editing()});
+    FCel->Begin();
+    const auto koniec = [&] {
+        if (zywa.isNull())
+            return;
+        FCel->End();
+        FAkcja = zewnetrzna;
+    };
+    try {
+        Wykonaj();
+    } catch (...) {
+        koniec();
+        throw;
+    }
+    koniec();
+}
+
+bool TKDBEditLiczba::AkcjaTrwa(bool ZmianaNadchodzi) {
+    if (!FAkcja)
+        return true;
+    if (FCel->Lost()) {
+        // Refused once; a key that changes nothing, and leaving, end quietly.
+        if (ZmianaNadchodzi && !FAkcja->bezOdmowy && !FAkcja->odmowiona) {
+            FAkcja->odmowiona = true;
+            FCel->Check();
+        }
+        return false;
+    }
+    if (ZmianaNadchodzi && FAkcja->edytuje && !FDataLink->Editing())
+        FCel->Edit([this] { return FDataLink->Edit(); });
+    return true;
+}
+
+void TKDBEditLiczba::EdytujDlaAkcji() {
+    if (FAkcja)
+        FAkcja->edytuje = true;
+    // A record taken away, before or by the showing, is left to the action's next check: it
+    // refuses the change to come, if any.
+    try {
+        FCel->Edit([this] { return FDataLink->Edit(); });
+    } catch (const EDatabaseError&) {
+        if (!FCel->Lost())
+            throw;
+    }
+}
+
+void TKDBEditLiczba::keyPressEvent(QKeyEvent* event) {
+    Akcja(false, [&] { TKEditLiczba::keyPressEvent(event); });
 }
 
 void TKDBEditLiczba::SetFocused(bool Value) {
@@ -123,10 +189,10 @@ void TKDBEditLiczba::KeyDown(Word& Key, TShiftState Shift) {
         // key without a code.
         const Word separator = VkKeyScan(DecimalSeparator);
         if (Shift.Contains(ssCtrl) && (Key == 'H' || Key == 'V' || Key == 'X')) {
-            FDataLink->Edit();
+            EdytujDlaAkcji();
         } else if (Key == VK_BACK || Key == VK_UP || Key == VK_DOWN || cyfra || Key == VK_DECIMAL ||
                    (separator != 0 && Key == separator)) {
-            FDataLink->Edit();
+            EdytujDlaAkcji();
         } else if (Key == VK_ESCAPE) {
             FDataLink->Reset();
             SelectAll();
@@ -146,8 +212,10 @@ void TKDBEditLiczba::KeyPress(QChar& Key) {
 }
 
 void TKDBEditLiczba::EditCommand(TEditCommand Command) {
-    FDataLink->Edit();
-    TKEditLiczba::EditCommand(Command);
+    Akcja(false, [&] {
+        EdytujDlaAkcji();
+        TKEditLiczba::EditCommand(Command);
+    });
 }
 
 void TKDBEditLiczba::CMEnter() {
@@ -161,18 +229,21 @@ void TKDBEditLiczba::CMEnter() {
 void TKDBEditLiczba::CMExit() {
     // The control may be freed while the range warning is open; then nothing is written.
     const QPointer<TKDBEditLiczba> zywa = this;
-    TKEditLiczba::CMExit();
-    if (zywa.isNull())
-        return;
-    try {
-        if (FDataLink->Editing())
-            FDataLink->UpdateRecord();
-    } catch (...) {
-        SelectAll();
-        SetFocus();
-        throw;
-    }
-    SetFocused(false);
+    Akcja(true, [&] {
+        TKEditLiczba::CMExit();
+        if (zywa.isNull())
+            return;
+        try {
+            if (FDataLink->Editing())
+                FDataLink->UpdateRecord();
+        } catch (...) {
+            SelectAll();
+            SetFocus();
+            throw;
+        }
+    });
+    if (!zywa.isNull())
+        SetFocused(false);
 }
 
 void TKDBEditLiczba::Loaded() {

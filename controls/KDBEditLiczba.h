@@ -2,8 +2,11 @@
 
 #include "controls/KEdits.h"
 #include "controls/KFieldDataLink.h"
+#include "controls/KWriteTarget.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class TDataSource;
 
@@ -16,6 +19,15 @@ class TDataSource;
 //
 // Two read-only notions: ReadOnly here is the link's (while set, nothing starts editing), and
 // the edit's own read-only mode (TCustomKEdit::ReadOnly) follows the link's Editing.
+//
+// What the user does goes into the record it is done for, by the rule of TKWriteTarget: the
+// target is taken as a key is pressed (a paste, a cut and the pop-up editor's value are parts of
+// their key's action), as a command comes by the mouse, and as the control is left, and it is
+// checked after every caller's handler on the way. A change of the number still to come when the
+// record is gone is refused (nothing typed, the error shown); a key that changes nothing, and
+// leaving, end quietly, the number already typed going the way of its record (posted by a move,
+// dropped by a refresh). Where the handler leaves the record current (a post, a cancel, a move
+// away and back) the dataset is asked to edit again and the change goes in.
 class TKDBEditLiczba : public TKEditLiczba, public TDataLinkQuery {
     Q_OBJECT
 
@@ -25,11 +37,15 @@ public:
 
     QString DataField() const;
     // Outside design mode: ResetMaxLength against the field named so far, then the new name.
-    // A name the open dataset does not have raises the link's "Field '%s' not found".
+    // A name the open dataset does not have raises the link's "Field '%s' not found". Like
+    // SetDataSource, it first writes into the field a number the user has changed and not yet
+    // left.
     void SetDataField(const QString& Value);
     TDataSource* DataSource() const;
     // Attaches the link (ignored while loading with a fixed data source; otherwise a fixed data
-    // source raises "DataSource cannot be changed") and asks Value for free notification.
+    // source raises "DataSource cannot be changed") and asks Value for free notification. A
+    // number the user has changed and not yet left goes into its record first; a failure of that
+    // write passes on and leaves the control bound as it was.
     void SetDataSource(TDataSource* Value);
     bool ReadOnly() const;
     void SetReadOnly(bool Value);
@@ -43,6 +59,9 @@ public:
     TDataLink* GetDataLink() const override;
 
 protected:
+    // One action of the user's.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool AkcjaTrwa(bool ZmianaNadchodzi) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // Marks the link modified: only what the user changes in the number is written back.
     void LiczbaZmieniona() override;
@@ -72,8 +91,27 @@ private:
     void UpdateData(TKFieldDataLink& Link);
     void ActiveChange();
     void SetFocused(bool Value);
+    // Writes into the field a number of the user's not yet written, before the link lets go of
+    // the field.
+    void ZapiszNiezapisana();
+    // Runs one action of the user's; one inside another (leaving by Enter as Tab) keeps the
+    // target of the first. BezOdmowy: the action has nothing of its own to refuse (leaving).
+    void Akcja(bool BezOdmowy, const std::function<void()>& Wykonaj);
+    // The dataset edits for the user's action, unless the record aimed at is gone. A record that
+    // the Edit itself starts in an empty dataset is the one aimed at.
+    void EdytujDlaAkcji();
 
     std::unique_ptr<TKFieldDataLink> FDataLink;
+    std::unique_ptr<TKWriteTarget> FCel;
+    // The user's action running.
+    struct TAkcja {
+        bool bezOdmowy = false;
+        // The dataset edited as it began, or the action has asked it to: after a handler ends
+        // the editing, a change to come asks again.
+        bool edytuje = false;
+        bool odmowiona = false;
+    };
+    std::optional<TAkcja> FAkcja;
     bool FFocused = false;
     // Escape has shown the stored value; its character step follows.
     bool FPoEscape = false;

@@ -629,12 +629,46 @@ void TKEditLiczba::SetKMaxWartosc(double Value) {
 
 void TKEditLiczba::DoKBeforeChange() {
     if (KBeforeChange)
-        KBeforeChange(this);
+        Zdarzenie([this] { KBeforeChange(this); });
 }
 
 void TKEditLiczba::DoKAfterChange() {
     if (KAfterChange)
-        KAfterChange(this);
+        Zdarzenie([this] { KAfterChange(this); });
+}
+
+void TKEditLiczba::Zdarzenie(const std::function<void()>& Handler) {
+    const QPointer<TKEditLiczba> zywa = this;
+    const TStanLiczby stan = Stan();
+    const int ustawienie = FUstawienia;
+    const bool caly = CalyTekstZaznaczony();
+    ++FZdarzenia;
+    try {
+        Handler();
+    } catch (...) {
+        if (!zywa.isNull())
+            --FZdarzenia;
+        throw;
+    }
+    if (zywa.isNull())
+        return;
+    --FZdarzenia;
+    if (FZdarzenia == 0 && caly && FUstawienia != ustawienie && Stan() == stan)
+        SelectAll();
+}
+
+void TKEditLiczba::PokazWartosc(double Value) {
+    const QPointer<TKEditLiczba> zywa = this;
+    const bool pokazywana = std::exchange(FPokazywana, true);
+    try {
+        SetKWartosc(Value);
+    } catch (...) {
+        if (!zywa.isNull())
+            FPokazywana = pokazywana;
+        throw;
+    }
+    if (!zywa.isNull())
+        FPokazywana = pokazywana;
 }
 
 void TKEditLiczba::Formatuj(bool Koncowy) {
@@ -708,7 +742,15 @@ int TKEditLiczba::WartoscCalkowita() const {
 void TKEditLiczba::SetKWartosc(double Value) {
     if (ComponentState().Contains(csLoading))
         return;
+    // The user's own value (a step, the pop-up editor's, the range check's); a value a handler
+    // sets, or the program shows, is the program's.
+    const bool uzytkownika = FZmiana && FZdarzenia == 0 && !FPokazywana;
+    const QPointer<TKEditLiczba> zywa = this;
+    const int ustawienie = FUstawienia;
     DoKBeforeChange();
+    if (zywa.isNull() || (FPokazywana && FUstawienia != ustawienie) ||
+        (uzytkownika && !AkcjaTrwa(true)))
+        return;
     const int N = FKLiczbaMiejscPoPrzecinku;
     const double p = Potega10(N);
     // Every step below cuts to 64-bit integers; a value they cannot hold changes nothing.
@@ -735,12 +777,20 @@ void TKEditLiczba::SetKWartosc(double Value) {
     if (FKLiczbaMiejscPrzedPrzecinkiem > 0 &&
         tekstCalkowity.size() > FKLiczbaMiejscPrzedPrzecinkiem)
         PozaZakresem();
+    ++FUstawienia;
     FZnak = tekstZnaku;
     FCzescCalkowita = WariantJesli(tekstCalkowity == u"0", QString(), tekstCalkowity).toString();
     FCzescUlamkowa = WariantJesli(tekstUlamkowy == u"0", QString(), tekstUlamkowy).toString();
     if (!tekstUlamkowy.isEmpty())
         FPoPrzecinku = true;
     Formatuj(true);
+    if (FZmiana) {
+        // The user's value is told at once, so that a handler of KAfterChange that posts stores
+        // it; the program's is where the user's change goes on from.
+        if (uzytkownika && Stan() != FZmiana->przed)
+            LiczbaZmieniona();
+        FZmiana->przed = Stan();
+    }
     DoKAfterChange();
 }
 
@@ -749,23 +799,31 @@ void TKEditLiczba::SprawdzZakres() {
     const QPointer<TKEditLiczba> zywa = this;
     if (FKMinWartoscUstawiona && GetKWartosc() < FKMinWartosc) {
         ZmianaUzytkownika([this] { SetKWartosc(FKMinWartosc); });
-        KOstrzezenie(QStringLiteral("Podana wartość poniżej wartości minimalnej.\nUstawiono "
-                                    "wartość ") +
-                         FormatFloat(QStringLiteral("0.#########"), FKMinWartosc) +
-                         QStringLiteral(" równą wartości minimalnej."),
-                     QStringLiteral("Uwaga!"), MB_OK, 1);
-        if (zywa.isNull())
+        if (zywa.isNull() || !AkcjaTrwa(false))
+            return;
+        Zdarzenie([this] {
+            KOstrzezenie(QStringLiteral("Podana wartość poniżej wartości minimalnej.\nUstawiono "
+                                        "wartość ") +
+                             FormatFloat(QStringLiteral("0.#########"), FKMinWartosc) +
+                             QStringLiteral(" równą wartości minimalnej."),
+                         QStringLiteral("Uwaga!"), MB_OK, 1);
+        });
+        if (zywa.isNull() || !AkcjaTrwa(false))
             return;
         SetFocus();
     }
     if (FKMaxWartoscUstawiona && GetKWartosc() > FKMaxWartosc) {
         ZmianaUzytkownika([this] { SetKWartosc(FKMaxWartosc); });
-        KOstrzezenie(QStringLiteral("Podana wartość powyżej wartości maksymalnej.\nUstawiono "
-                                    "wartość ") +
-                         FormatFloat(QStringLiteral("0.#########"), FKMaxWartosc) +
-                         QStringLiteral(" równą wartości maksymalnej."),
-                     QStringLiteral("Uwaga!"), MB_OK, 1);
-        if (zywa.isNull())
+        if (zywa.isNull() || !AkcjaTrwa(false))
+            return;
+        Zdarzenie([this] {
+            KOstrzezenie(QStringLiteral("Podana wartość powyżej wartości maksymalnej.\nUstawiono "
+                                        "wartość ") +
+                             FormatFloat(QStringLiteral("0.#########"), FKMaxWartosc) +
+                             QStringLiteral(" równą wartości maksymalnej."),
+                         QStringLiteral("Uwaga!"), MB_OK, 1);
+        });
+        if (zywa.isNull() || !AkcjaTrwa(false))
             return;
         SetFocus();
     }
@@ -785,7 +843,7 @@ void TKEditLiczba::CMExit() {
         throw;
     }
     if (!zywa.isNull())
-        TCustomKEdit::CMExit();
+        Zdarzenie([this] { TCustomKEdit::CMExit(); });
 }
 
 void TKEditLiczba::Change() {
@@ -795,7 +853,7 @@ void TKEditLiczba::Change() {
     // This tells the text as it stands: nothing the key-down changed is left to tell.
     if (FKlawisz)
         FKlawisz->tekstPrzed.reset();
-    TCustomKEdit::Change();
+    Zdarzenie([this] { TCustomKEdit::Change(); });
 }
 
 void TKEditLiczba::ZmianaUzytkownika(TZgloszenie Zgloszenie, const std::function<void()>& Zmiana) {
@@ -850,7 +908,14 @@ void TKEditLiczba::CMEnter() {
 }
 
 void TKEditLiczba::KeyDown(Word& Key, TShiftState Shift) {
-    TCustomKEdit::KeyDown(Key, Shift);
+    const QPointer<TKEditLiczba> zywa = this;
+    Zdarzenie([&] { TCustomKEdit::KeyDown(Key, Shift); });
+    if (zywa.isNull())
+        return;
+    if (!AkcjaTrwa(KlawiszZmienia(Key, Shift))) {
+        Key = 0;
+        return;
+    }
     if (Key == VK_INSERT)
         Key = 0;
     if (Key == VK_RETURN && FKEnterJakoTab)
@@ -858,6 +923,15 @@ void TKEditLiczba::KeyDown(Word& Key, TShiftState Shift) {
     if (ReadOnly())
         return;
     DoKBeforeChange();
+    if (zywa.isNull())
+        return;
+    if (!AkcjaTrwa(KlawiszZmienia(Key, Shift))) {
+        Key = 0;
+        return;
+    }
+    // A handler may have ended the editing the key needs.
+    if (ReadOnly())
+        return;
     ZmianaUzytkownika(TZgloszenie::ZKlawiszem, [&] {
         bool zmiana = false;
         if (Key == VK_BACK) {
@@ -907,7 +981,14 @@ void TKEditLiczba::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TKEditLiczba::KeyPress(QChar& Key) {
-    TCustomKEdit::KeyPress(Key);
+    const QPointer<TKEditLiczba> zywa = this;
+    Zdarzenie([&] { TCustomKEdit::KeyPress(Key); });
+    if (zywa.isNull())
+        return;
+    if (!AkcjaTrwa(ZnakZmienia(Key))) {
+        Key = QChar(0);
+        return;
+    }
     bool odrzuc = false;
     bool obsluzony = false;
     bool opuszczona = false;
@@ -977,17 +1058,39 @@ void TKEditLiczba::KeyPress(QChar& Key) {
             UstawKursor();
         }
     });
+    if (zywa.isNull() || !AkcjaTrwa(false))
+        return;
     if (!opuszczona && FKEdycjaCalosciowa) {
-        const QPointer<TKEditLiczba> zywa = this;
         double wartosc = 0;
-        const bool przyjeta = EdytujWOknie(wartosc);
+        bool przyjeta = false;
+        Zdarzenie([&] { przyjeta = EdytujWOknie(wartosc); });
         if (zywa.isNull())
             return;
         if (przyjeta)
             ZmianaUzytkownika([&] { SetKWartosc(wartosc); });
+        if (zywa.isNull() || !AkcjaTrwa(false))
+            return;
         SelectAll();
     }
     DoKAfterChange();
+}
+
+bool TKEditLiczba::KlawiszZmienia(Word Key, TShiftState Shift) const {
+    switch (Key) {
+    case VK_BACK:
+        return true;
+    case VK_DELETE:
+        return Shift.Contains(ssCtrl) || CalyTekstZaznaczony();
+    case VK_UP:
+    case VK_DOWN:
+        return FKInterwalPrzyrostu != 0;
+    default:
+        return false;
+    }
+}
+
+bool TKEditLiczba::ZnakZmienia(QChar Key) {
+    return (Key >= u'0' && Key <= u'9') || Key == u'-' || Key == DecimalSeparator;
 }
 
 void TKEditLiczba::UstawKursor() {

@@ -260,7 +260,8 @@ public:
     // KBeforeChange and, when it succeeds, KAfterChange, and shows the final form. More integer
     // digits than KLiczbaMiejscPrzedPrzecinkiem allows, or a value whose digits a 64-bit integer
     // cannot hold, raise EConvertError "Błąd!\r<Name>: Wartość poza zakresem" and change nothing.
-    // Does nothing while loading.
+    // Does nothing while loading. A value of the user's changes nothing once KBeforeChange has
+    // ended the user's action (AkcjaTrwa).
     void SetKWartosc(double Value);
     double WartoscRzeczywista() const;
     int WartoscCalkowita() const;
@@ -312,6 +313,16 @@ protected:
     virtual void LiczbaZmieniona() {}
     // Whether leaving checks the range: here always.
     virtual bool ZakresObowiazuje() const { return true; }
+    // Whether the user's action (a key press, leaving the control) goes on after a caller's
+    // handler of it has run (OnKeyDown, KBeforeChange, OnKeyPress, OnChange, the pop-up editor,
+    // the range warning). ZmianaNadchodzi: a change of the number is still to come in it. False
+    // ends the action: the rest of its steps change nothing and fire nothing more. A descendant
+    // may raise in its place, refusing the change to come. Here the action always goes on.
+    virtual bool AkcjaTrwa(bool /*ZmianaNadchodzi*/) { return true; }
+    // Shows the program's value (KWartosc := Value, with its notifications); a change of the
+    // user's under way goes on from it. Where a handler of its KBeforeChange sets a value (shows
+    // another record, say), that newer one stays.
+    void PokazWartosc(double Value);
     // Puts the caret where the next digit goes.
     void UstawKursor();
     // Sets the value only when it is allowed: not negative unless negatives are, and within the
@@ -357,6 +368,13 @@ private:
     }
     // The end of the user's change running.
     void ZakonczZmiane(TZgloszenie Zgloszenie);
+    // Runs a caller's handler of the user's action. What it does to the number is the program's;
+    // where it sets the number anew, the same (a post shows the record again), a whole text
+    // selected before is selected again, so that the key's character still types over it.
+    void Zdarzenie(const std::function<void()>& Handler);
+    // Whether the key, in its key-down step or as a character, changes the number by the rules.
+    bool KlawiszZmienia(Word Key, TShiftState Shift) const;
+    static bool ZnakZmienia(QChar Key);
 
     // The user's change running: the number and the text before it, and whether it has emptied
     // the number.
@@ -373,6 +391,13 @@ private:
         std::optional<QString> tekstPrzed;
     };
     std::optional<TKlawisz> FKlawisz;
+
+    // Handlers of the user's action running, one inside another.
+    int FZdarzenia = 0;
+    // PokazWartosc running.
+    bool FPokazywana = false;
+    // Values stored, counted.
+    int FUstawienia = 0;
 
     QString FCzescCalkowita; // integer digits, no leading '0'; empty is 0
     QString FCzescUlamkowa;  // fraction digits without the zeros the display adds

@@ -171,6 +171,12 @@ public:
             EXPECT_EQ(context_.Data.Kod(), shown.toString());
         }
     }
+    // A control that writes when the line is posted (an edit) holds a value of the user's: the
+    // line aimed at is current, and a post now stores the value there.
+    void Held(const Variant& value) {
+        EXPECT_TRUE(context_.Data.OnAimed()) << "held " << value.toString().toStdString();
+        reports_.push_back(value.toString());
+    }
 
     // Nothing: the action chooses nothing (the handler took away what it needed), which is
     // neither a write nor a refusal.

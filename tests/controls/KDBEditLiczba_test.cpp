@@ -6,15 +6,20 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/controls/CallerHandlers.h"
 #include "tests/controls/EditFixture.h"
 #include "tests/support/ModalAnswerer.h"
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -753,6 +758,269 @@ TEST_F(DBEdit, InAFarEastLocaleEnteringMakesTheEditWritableBeforeTheDatasetEdits
     SysLocale.FarEast = false;
     EXPECT_FALSE(OwnReadOnly());
     EXPECT_EQ(data.State(), dsBrowse);
+}
+
+// Every user's action crossed with every event the edit fires on the way and every handler a
+// caller may write. The edit, bound to KOD of the order lines, shows " zł" after the number and
+// steps by 1 up to a maximum of 100; the user tabs into line 2 (KOD 7), browsed. The number goes
+// into that line, or, where a handler has taken the line away before the number was in, nowhere
+// with the refusal shown; at every event the edit holds a number of the user's only while that
+// line is current.
+TEST(DBEditWriteTarget, ANumberGoesIntoTheLineItWasTypedForOrNowhereWhateverAHandlerDoes) {
+    const LocaleSeparators locale{u',', u' '};
+    TForm form;
+    form.SetClientWidth(400);
+    form.SetClientHeight(200);
+    auto* przed = new TKEditLiczba(nullptr, &form);
+    auto* za = new TKEditLiczba(nullptr, &form);
+    SetBounds(przed, 10, 10, 120, 21);
+    SetBounds(za, 10, 70, 120, 21);
+    form.show();
+    const auto active = [&form] {
+        form.activateWindow();
+        return QTest::qWaitForWindowActive(&form);
+    };
+    // An event's firing counted from the action's beginning: "KBeforeChange 2" is the second.
+    struct Event {
+        const char* firing;
+        // The number is in when the event fires: a handler that takes the line away there leaves
+        // it to the line's own fate (a move posts it, a refresh drops it), and nothing is refused.
+        bool afterWrite;
+        // A handler that takes the line away here leaves the user nothing to give: no number is
+        // asked for, so none is written or refused.
+        bool nothingIfLost = false;
+    };
+    struct Action {
+        const char* name;
+        bool popup;         // every character ends in the pop-up editor
+        const char* before; // typed once the user is in the edit, before the action begins
+        bool leaves;        // the user leaves the edit
+        std::function<void()> perform;
+        // The numbers the action may leave in the edit.
+        QStringList numbers;
+        std::vector<Event> events;
+        bool nothing = false; // the action writes nothing whatever happens
+    };
+    // A key that starts editing shows the field again (KBeforeChange 1, KAfterChange 1) before
+    // its own events.
+    const std::vector<Event> step = {{"KBeforeChange 1", false}, {"KAfterChange 1", false},
+                                     {"OnKeyDown 1", false},     {"KBeforeChange 2", false},
+                                     {"KBeforeChange 3", false}, {"KAfterChange 2", true},
+                                     {"OnChange 1", true}};
+    const Action actions[] = {
+        {"a digit over the whole text",
+         false,
+         "",
+         false,
+         [] { Type("4"); },
+         {"4"},
+         {{"KBeforeChange 1", false},
+          {"KAfterChange 1", false},
+          {"OnKeyDown 1", false},
+          {"KBeforeChange 2", false},
+          {"OnKeyPress 1", false},
+          {"OnChange 1", true},
+          {"KAfterChange 2", true}}},
+        {"Up", false, "", false, [] { Press(Qt::Key_Up); }, {"8"}, step},
+        {"Down", false, "", false, [] { Press(Qt::Key_Down); }, {"6"}, step},
+        {"Backspace",
+         false,
+         "",
+         false,
+         [] { Press(Qt::Key_Backspace); },
+         {"0"},
+         {{"KBeforeChange 1", false},
+          {"KAfterChange 1", false},
+          {"OnKeyDown 1", false},
+          {"KBeforeChange 2", false},
+          {"OnKeyPress 1", true},
+          {"OnChange 1", true},
+          {"KAfterChange 2", true}}},
+        // The number takes nothing from the clipboard. (Ctrl goes down first, a key of its own.)
+        {"a paste by Ctrl+V",
+         false,
+         "",
+         false,
+         [] { Press(Qt::Key_V, Qt::ControlModifier); },
+         {},
+         {{"OnKeyDown 1", true},
+          {"KBeforeChange 1", true},
+          {"KAfterChange 1", true},
+          {"OnKeyDown 2", true},
+          {"KBeforeChange 2", true},
+          {"OnKeyPress 1", true},
+          {"OnChange 1", true},
+          {"KAfterChange 2", true}},
+         true},
+        {"the paste key",
+         false,
+         "",
+         false,
+         [] { PressSilentKey(Qt::Key_Paste); },
+         {},
+         {{"OnKeyDown 1", true}, {"KBeforeChange 1", true}, {"KAfterChange 1", true}},
+         true},
+        // 7 typed over 7 opens the editor, where 2 and Enter give 72.
+        {"the pop-up editor's value",
+         true,
+         "",
+         false,
+         [] { Type("7"); },
+         {"72"},
+         {{"KBeforeChange 1", false},
+          {"KAfterChange 1", false},
+          {"OnKeyDown 1", false},
+          {"KBeforeChange 2", false},
+          {"OnKeyPress 1", false},
+          {"OnChange 1", true, true},
+          {"the pop-up editor 1", false},
+          {"KBeforeChange 3", false},
+          {"KAfterChange 2", true},
+          {"OnChange 2", true},
+          {"KAfterChange 3", true}}},
+        // Leaving shows the final form, then the value written (KBeforeChange 1, KAfterChange 1).
+        {"a typed number left by Tab",
+         false,
+         "4",
+         true,
+         [] { Press(Qt::Key_Tab); },
+         {"4"},
+         {{"OnChange 1", true},
+          {"OnExit 1", true},
+          {"KBeforeChange 1", true},
+          {"KAfterChange 1", true}}},
+        {"a number above the maximum left by Tab",
+         false,
+         "150",
+         true,
+         [] { Press(Qt::Key_Tab); },
+         {"150", "100"},
+         {{"OnChange 1", true},
+          {"KBeforeChange 1", true},
+          {"KAfterChange 1", true},
+          {"OnChange 2", true},
+          {"the range warning 1", true},
+          {"OnExit 1", true},
+          {"KBeforeChange 2", true},
+          {"KAfterChange 2", true}}},
+    };
+    for (const Action& action : actions) {
+        for (const Event& event : action.events) {
+            for (const TCallerHandler& handler : CallerHandlers()) {
+                auto data = std::make_unique<TOrderLines>();
+                std::unique_ptr<TDataSource> noList;
+                auto* edit = new TKDBEditLiczba(nullptr, &form);
+                TCallerContext context{*data,
+                                       noList,
+                                       [edit](TDataSource* source) { edit->SetDataSource(source); },
+                                       {}};
+                if (!handler.Applies(context)) {
+                    delete edit;
+                    continue;
+                }
+                SCOPED_TRACE(std::string(action.name) + " / " + event.firing + " / " +
+                             handler.Name);
+                SetBounds(edit, 10, 40, 120, 21);
+                QWidget::setTabOrder(przed, edit);
+                QWidget::setTabOrder(edit, za);
+                edit->SetKSuffiks(QStringLiteral(" zł"));
+                edit->SetKInterwalPrzyrostu(1);
+                edit->SetKMaxWartosc(100);
+                edit->SetKMaxWartoscUstawiona(true);
+                edit->SetKEdycjaCalosciowa(action.popup);
+                edit->SetDataSource(&data->LinesSource);
+                edit->SetDataField(QStringLiteral("KOD"));
+                edit->show();
+                TWriteCase write(context, handler, QString::fromLatin1(event.firing),
+                                 event.afterWrite);
+                bool armed = false;
+                // What the edit holds beside the field it shows is the user's, for the line aimed
+                // at. (KBeforeChange comes before the edit shows another line's value.)
+                const auto probe = [&] {
+                    if (edit->DataSource() == nullptr)
+                        return;
+                    TDataSet* shown = edit->DataSource()->DataSet();
+                    if (!shown->Active() ||
+                        edit->GetKWartosc() == shown->FieldByName("KOD")->AsFloat())
+                        return;
+                    EXPECT_EQ(shown, &data->Lines) << "holds " << edit->KTekst().toStdString();
+                    if (armed) {
+                        EXPECT_TRUE(action.numbers.contains(edit->KTekst()))
+                            << "holds " << edit->KTekst().toStdString();
+                    }
+                    write.Held(edit->KTekst());
+                };
+                bool over = false;
+                int handling = 0;               // events the handler sets off are its own
+                std::map<QString, int> firings; // of each event since the action began
+                const auto fired = [&](const QString& name) {
+                    if (handling > 0 || over)
+                        return;
+                    if (name != QStringLiteral("KBeforeChange"))
+                        probe();
+                    if (!armed)
+                        return;
+                    const QString firing = name + u' ' + QString::number(++firings[name]);
+                    ++handling;
+                    write.Fired(firing);
+                    --handling;
+                };
+                edit->OnKeyDown = [&](QObject*, Word&, TShiftState) { fired("OnKeyDown"); };
+                edit->OnKeyPress = [&](QObject*, QChar&) { fired("OnKeyPress"); };
+                edit->OnChange = [&](QObject*) { fired("OnChange"); };
+                edit->KBeforeChange = [&](QObject*) { fired("KBeforeChange"); };
+                edit->KAfterChange = [&](QObject*) { fired("KAfterChange"); };
+                edit->OnExit = [&](QObject*) { fired("OnExit"); };
+                // The range warning takes the focus back for the line aimed at, and only then.
+                bool takenBack = false;
+                ModalAnswerer answerer;
+                for (int i = 0; i < 4; ++i) {
+                    answerer.Then([&](QWidget* window) {
+                        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                            if (box->windowTitle() == QStringLiteral("Uwaga!")) {
+                                // It tells of a number set for the line aimed at.
+                                EXPECT_TRUE(data->OnAimed());
+                                EXPECT_EQ(edit->DataSource(), &data->LinesSource);
+                                fired("the range warning");
+                                takenBack =
+                                    data->OnAimed() && edit->DataSource() == &data->LinesSource;
+                            }
+                            box->reject();
+                            return;
+                        }
+                        QPointer<TKEditLiczba> popup = window->findChild<TKEditLiczba*>();
+                        ASSERT_FALSE(popup.isNull());
+                        fired("the pop-up editor");
+                        if (!popup.isNull())
+                            QTest::keyClick(popup, '2');
+                        if (!popup.isNull())
+                            QTest::keyClick(popup, Qt::Key_Return);
+                    });
+                }
+                ASSERT_TRUE(active());
+                przed->setFocus();
+                Press(Qt::Key_Tab);
+                ASSERT_TRUE(edit->hasFocus());
+                Type(action.before);
+                write.Arm();
+                armed = true;
+                action.perform();
+                probe();
+                over = true;
+                ASSERT_TRUE(active());
+                EXPECT_EQ(edit->hasFocus(), !action.leaves || takenBack);
+                QStringList errors;
+                for (const ModalAnswerer::Seen& seen : answerer.SeenWindows())
+                    if (!seen.text.isEmpty() && seen.title != QStringLiteral("Uwaga!"))
+                        errors << seen.text;
+                write.Check(errors,
+                            action.nothing || (event.nothingIfLost && !handler.KeepsTarget));
+                ASSERT_TRUE(active());
+                przed->setFocus();
+                delete edit;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -358,6 +358,25 @@ TEST_F(Keys, AReadOnlyControlKeepsItsNumberAndLetsTheCaretMove) {
     EXPECT_TRUE(za->hasFocus());
 }
 
+// A KBeforeChange handler that makes the control read-only leaves the key nothing to change.
+TEST_F(Keys, AKeyWhoseKBeforeChangeMakesTheControlReadOnlyChangesNothing) {
+    edit->SetKWartosc(123);
+    edit->SetKInterwalPrzyrostu(1);
+    edit->KBeforeChange = [this](QObject*) { edit->SetReadOnly(true); };
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Backspace, Qt::NoModifier},
+        {Qt::Key_Delete, Qt::ControlModifier},
+        {Qt::Key_Up, Qt::NoModifier},
+    };
+    for (const auto& [key, modifiers] : keys) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        edit->SetReadOnly(false);
+        Press(key, modifiers);
+        EXPECT_EQ(edit->GetKWartosc(), 123);
+        EXPECT_EQ(edit->Text(), "123");
+    }
+}
+
 TEST_F(Keys, ClipboardKeysChangeNothing) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("999"));
