@@ -797,36 +797,30 @@ void TKEditLiczba::SetKWartosc(double Value) {
 void TKEditLiczba::SprawdzZakres() {
     // The control may be freed while a warning is open.
     const QPointer<TKEditLiczba> zywa = this;
-    if (FKMinWartoscUstawiona && GetKWartosc() < FKMinWartosc) {
-        ZmianaUzytkownika([this] { SetKWartosc(FKMinWartosc); });
+    // Sets the number to the limit and warns; false when the control went or the user's action
+    // ended on the way.
+    const auto ogranicz = [&](double Granica, const QString& Przed, const QString& Po) {
+        ZmianaUzytkownika([this, Granica] { SetKWartosc(Granica); });
         if (zywa.isNull() || !AkcjaTrwa(false))
-            return;
-        Zdarzenie([this] {
-            KOstrzezenie(QStringLiteral("Podana wartość poniżej wartości minimalnej.\nUstawiono "
-                                        "wartość ") +
-                             FormatFloat(QStringLiteral("0.#########"), FKMinWartosc) +
-                             QStringLiteral(" równą wartości minimalnej."),
+            return false;
+        Zdarzenie([&] {
+            KOstrzezenie(Przed + FormatFloat(QStringLiteral("0.#########"), Granica) + Po,
                          QStringLiteral("Uwaga!"), MB_OK, 1);
         });
         if (zywa.isNull() || !AkcjaTrwa(false))
-            return;
+            return false;
         SetFocus();
-    }
-    if (FKMaxWartoscUstawiona && GetKWartosc() > FKMaxWartosc) {
-        ZmianaUzytkownika([this] { SetKWartosc(FKMaxWartosc); });
-        if (zywa.isNull() || !AkcjaTrwa(false))
-            return;
-        Zdarzenie([this] {
-            KOstrzezenie(QStringLiteral("Podana wartość powyżej wartości maksymalnej.\nUstawiono "
-                                        "wartość ") +
-                             FormatFloat(QStringLiteral("0.#########"), FKMaxWartosc) +
-                             QStringLiteral(" równą wartości maksymalnej."),
-                         QStringLiteral("Uwaga!"), MB_OK, 1);
-        });
-        if (zywa.isNull() || !AkcjaTrwa(false))
-            return;
-        SetFocus();
-    }
+        return true;
+    };
+    if (FKMinWartoscUstawiona && GetKWartosc() < FKMinWartosc &&
+        !ogranicz(FKMinWartosc,
+                  QStringLiteral("Podana wartość poniżej wartości minimalnej.\nUstawiono wartość "),
+                  QStringLiteral(" równą wartości minimalnej.")))
+        return;
+    if (FKMaxWartoscUstawiona && GetKWartosc() > FKMaxWartosc)
+        ogranicz(FKMaxWartosc,
+                 QStringLiteral("Podana wartość powyżej wartości maksymalnej.\nUstawiono wartość "),
+                 QStringLiteral(" równą wartości maksymalnej."));
 }
 
 void TKEditLiczba::CMExit() {
