@@ -1245,38 +1245,10 @@ TEST_F(ComboBoxTest, AChoiceGoesIntoTheLineItWasMadeForOrNowhereWhateverAHandler
                 SCOPED_TRACE(name);
                 SetBounds(box, 10, 100, 145, 0);
                 box->show();
-                box->SetListSource(goods.get());
-                box->SetKeyFieldName(QStringLiteral("ID"));
-                box->SetListFieldName(QStringLiteral("NAZWA"));
-                box->SetDataSource(&data->LinesSource);
-                box->SetDataFieldName(QStringLiteral("KOD"));
                 auto* dropped = box->findChild<TKPopupDataList*>();
                 TWriteCase write(context, handler, QString::fromLatin1(event), afterWrite);
-                box->OnEnter = [&](QObject*) { write.Fired("OnEnter"); };
-                box->OnKeyDown = [&](QObject*, Word&, TShiftState) { write.Fired("OnKeyDown"); };
-                box->OnKeyPress = [&](QObject*, QChar&) { write.Fired("OnKeyPress"); };
-                box->OnKeyUp = [&](QObject*, Word&, TShiftState) { write.Fired("OnKeyUp"); };
-                box->OnMouseDown = [&](QObject*, TMouseButton, TShiftState, int, int) {
-                    write.Fired("OnMouseDown");
-                };
-                box->OnMouseMove = [&](QObject*, TShiftState, int, int) {
-                    write.Fired("OnMouseMove");
-                };
-                box->OnMouseUp = [&](QObject*, TMouseButton, TShiftState, int, int) {
-                    write.Fired("OnMouseUp");
-                };
+                BindForWriteCase(*box, *goods, QStringLiteral("NAZWA"), *data, write);
                 box->OnDropDown = [&](QObject*) { write.Fired("OnDropDown"); };
-                box->OnKBeforeChange = [&](QObject*, const Variant&, const Variant&, bool&) {
-                    write.Fired("OnKBeforeChange");
-                };
-                box->OnKAfterChange = [&](QObject*, const Variant&, const Variant& is) {
-                    write.Reported(is);
-                    write.Fired("OnKAfterChange");
-                };
-                box->OnClick = [&](QObject*) {
-                    write.Clicked(box->KeyValue());
-                    write.Fired("OnClick");
-                };
                 box->OnCloseUp = [&](QObject*) { write.Fired("OnCloseUp"); };
                 // A modal box of the case before may have left the form inactive.
                 ASSERT_TRUE(Active());

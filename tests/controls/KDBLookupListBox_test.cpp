@@ -758,36 +758,8 @@ TEST_F(ListBoxTest, AChoiceGoesIntoTheLineItWasMadeForOrNowhereWhateverAHandlerD
                 SetBounds(lb, 10, 40, 200, 0);
                 lb->SetRowCount(7);
                 lb->show();
-                lb->SetListSource(goods.get());
-                lb->SetKeyFieldName(QStringLiteral("ID"));
-                lb->SetListFieldName(QStringLiteral("NAZWA;ID"));
-                lb->SetDataSource(&data->LinesSource);
-                lb->SetDataFieldName(QStringLiteral("KOD"));
                 TWriteCase write(context, handler, QString::fromLatin1(event), afterWrite);
-                lb->OnEnter = [&](QObject*) { write.Fired("OnEnter"); };
-                lb->OnKeyDown = [&](QObject*, Word&, TShiftState) { write.Fired("OnKeyDown"); };
-                lb->OnKeyPress = [&](QObject*, QChar&) { write.Fired("OnKeyPress"); };
-                lb->OnKeyUp = [&](QObject*, Word&, TShiftState) { write.Fired("OnKeyUp"); };
-                lb->OnMouseDown = [&](QObject*, TMouseButton, TShiftState, int, int) {
-                    write.Fired("OnMouseDown");
-                };
-                lb->OnMouseMove = [&](QObject*, TShiftState, int, int) {
-                    write.Fired("OnMouseMove");
-                };
-                lb->OnMouseUp = [&](QObject*, TMouseButton, TShiftState, int, int) {
-                    write.Fired("OnMouseUp");
-                };
-                lb->OnKBeforeChange = [&](QObject*, const Variant&, const Variant&, bool&) {
-                    write.Fired("OnKBeforeChange");
-                };
-                lb->OnKAfterChange = [&](QObject*, const Variant&, const Variant& is) {
-                    write.Reported(is);
-                    write.Fired("OnKAfterChange");
-                };
-                lb->OnClick = [&](QObject*) {
-                    write.Clicked(lb->KeyValue());
-                    write.Fired("OnClick");
-                };
+                BindForWriteCase(*lb, *goods, QStringLiteral("NAZWA;ID"), *data, write);
                 // A modal box of the case before may have left the form inactive.
                 form.activateWindow();
                 ASSERT_TRUE(QTest::qWaitForWindowActive(&form));

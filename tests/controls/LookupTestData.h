@@ -4,6 +4,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/data/MemoryDataSet.h"
+#include "tests/controls/CallerHandlers.h"
 
 #include <QLatin1Char>
 #include <QString>
@@ -44,3 +45,37 @@ protected:
     TDataSource listSource;
     TDataSource boundSource;
 };
+
+// A case of a lookup control's table of caller handlers: the control lists the goods of Goods by
+// ListField and writes the chosen ID into the order lines' KOD, and every event it fires on the
+// way of a user's action reaches the case.
+inline void BindForWriteCase(TKDBLookupControl& Control, TDataSource& Goods,
+                             const QString& ListField, TOrderLines& Lines, TWriteCase& Write) {
+    Control.SetListSource(&Goods);
+    Control.SetKeyFieldName(QStringLiteral("ID"));
+    Control.SetListFieldName(ListField);
+    Control.SetDataSource(&Lines.LinesSource);
+    Control.SetDataFieldName(QStringLiteral("KOD"));
+    Control.OnEnter = [&Write](QObject*) { Write.Fired("OnEnter"); };
+    Control.OnKeyDown = [&Write](QObject*, Word&, TShiftState) { Write.Fired("OnKeyDown"); };
+    Control.OnKeyPress = [&Write](QObject*, QChar&) { Write.Fired("OnKeyPress"); };
+    Control.OnKeyUp = [&Write](QObject*, Word&, TShiftState) { Write.Fired("OnKeyUp"); };
+    Control.OnMouseDown = [&Write](QObject*, TMouseButton, TShiftState, int, int) {
+        Write.Fired("OnMouseDown");
+    };
+    Control.OnMouseMove = [&Write](QObject*, TShiftState, int, int) { Write.Fired("OnMouseMove"); };
+    Control.OnMouseUp = [&Write](QObject*, TMouseButton, TShiftState, int, int) {
+        Write.Fired("OnMouseUp");
+    };
+    Control.OnKBeforeChange = [&Write](QObject*, const Variant&, const Variant&, bool&) {
+        Write.Fired("OnKBeforeChange");
+    };
+    Control.OnKAfterChange = [&Write](QObject*, const Variant&, const Variant& is) {
+        Write.Reported(is);
+        Write.Fired("OnKAfterChange");
+    };
+    Control.OnClick = [&Write, &Control](QObject*) {
+        Write.Clicked(Control.KeyValue());
+        Write.Fired("OnClick");
+    };
+}
